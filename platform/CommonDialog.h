@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "platform/Colors.h"
+
+class QPrinter;
+
+namespace platform {
+
+// The settings and results of one common dialog. The Show... calls open it modally through
+// the installed DialogService; with CancelError set a cancel raises error 32755, otherwise
+// a cancel leaves every property as it was before showing.
+struct CommonDialog {
+    QString FileName;
+    QString DialogTitle;
+    QString Filter;
+    QString DefaultExt;
+    int32_t Flags = 0;
+    bool CancelError = false;
+    OleColor Color = Black;
+    QString FontName;
+    double FontSize = 0;
+    bool FontBold = false;
+    bool FontItalic = false;
+    bool FontStrikethru = false;
+    bool FontUnderline = false;
+
+    void ShowOpen();
+    void ShowSave();
+    void ShowColor();
+    void ShowFont();
+    void ShowPrinter(QPrinter& printer);
+};
+
+// Open and save flags the program uses.
+namespace ofn {
+constexpr int32_t OverwritePrompt = 0x2;
+constexpr int32_t HideReadOnly = 0x4;
+constexpr int32_t FileMustExist = 0x1000;
+}  // namespace ofn
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/Label.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+#include "platform/PictureBox.h"
+#include "platform/Units.h"
+
+namespace platform {
+
+Label::Label(PictureBox* container) : WindowlessControl(container) {}
+
+std::unique_ptr<WindowlessControl> Label::CloneAs(int16_t index) const {
+    auto copy = std::make_unique<Label>(Container());
+    copy->CopySettingsFrom(*this);
+    copy->SetIndex(index);
+    copy->caption_ = caption_;
+    copy->font_ = font_;
+    copy->autoSize_ = autoSize_;
+    copy->backStyle_ = backStyle_;
+    copy->foreColor_ = foreColor_;
+    copy->backColor_ = backColor_;
+    return copy;
+}
+
+QFont Label::LayoutFont(const QFont& font) {
+    QFont f = font;
+    f.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 96.0 / 72.0))));
+    return f;
+}
+
+void Label::Refit() {
+    if (!autoSize_) {
+        Invalidate();
+        return;
+    }
+    const QFontMetricsF metrics(LayoutFont(font_));
+    const double widthPx = std::ceil(metrics.horizontalAdvance(caption_));
+    const double heightPx = std::ceil(metrics.height());
+    SetSize(PixelsToTwips(widthPx), PixelsToTwips(heightPx));
+    Invalidate();
+}
+
+void Label::SetCaption(const QString& caption) {
+    if (caption == caption_) return;
+    Invalidate();
+    caption_ = caption;
+    Refit();
+}
+
+void Label::SetAutoSize(bool on) {
+    autoSize_ = on;
+    Refit();
+}
+
+void Label::SetBackStyle(int style) {
+    backStyle_ = style;
+    Invalidate();
+}
+
+void Label::SetFont(const QFont& font) {
+    Invalidate();
+    font_ = font;
+    Refit();
+}
+
+void Label::SetFontName(const QString& name) {
+    QFont f = font_;
+    f.setFamily(name);
+    SetFont(f);
+}
+void Label::SetFontSize(double points) {
+    QFont f = font_;
+    f.setPointSizeF(points);
+    SetFont(f);
+}
+void Label::SetFontBold(bool on) {
+    QFont f = font_;
+    f.setBold(on);
+    SetFont(f);
+}
+void Label::SetFontItalic(bool on) {
+    QFont f = font_;
+    f.setItalic(on);
+    SetFont(f);
+}
+void Label::SetFontStrikethru(bool on) {
+    QFont f = font_;
+    f.setStrikeOut(on);
+    SetFont(f);
+}
+void Label::SetFontUnderline(bool on) {
+    QFont f = font_;
+    f.setUnderline(on);
+    SetFont(f);
+}
+
+void Label::SetForeColor(OleColor color) {
+    foreColor_ = color;
+    Invalidate();
+}
+
+void Label::SetBackColor(OleColor color) {
+    backColor_ = color;
+    Invalidate();
+}
+
+void Label::Paint(QPainter& painter) const {
+    const QRectF frame = PixelRect();
+    if (backStyle_ == 1) painter.fillRect(frame, ToQColor(backColor_));
+    if (caption_.isEmpty()) return;
+    painter.setFont(LayoutFont(font_));
+    painter.setPen(ToQColor(foreColor_));
+    painter.drawText(frame.topLeft() + QPointF(0, QFontMetricsF(LayoutFont(font_)).ascent()), caption_);
+}
+
+}  // namespace platform

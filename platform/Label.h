@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "platform/Colors.h"
+#include "platform/WindowlessControl.h"
+
+namespace platform {
+
+// A label: a line of text in one font and colour, sized to fit it while AutoSize is on,
+// with a transparent background unless BackStyle is 1.
+class Label : public WindowlessControl {
+public:
+    explicit Label(PictureBox* container);
+
+    std::unique_ptr<WindowlessControl> CloneAs(int16_t index) const override;
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on);
+
+    int BackStyle() const { return backStyle_; }
+    void SetBackStyle(int style);
+
+    // Font properties; each refits the frame while AutoSize is on.
+    const QFont& Font() const { return font_; }
+    void SetFont(const QFont& font);
+    QString FontName() const { return font_.family(); }
+    double FontSize() const { return font_.pointSizeF(); }
+    bool FontBold() const { return font_.bold(); }
+    bool FontItalic() const { return font_.italic(); }
+    bool FontStrikethru() const { return font_.strikeOut(); }
+    bool FontUnderline() const { return font_.underline(); }
+    void SetFontName(const QString& name);
+    void SetFontSize(double points);
+    void SetFontBold(bool on);
+    void SetFontItalic(bool on);
+    void SetFontStrikethru(bool on);
+    void SetFontUnderline(bool on);
+
+    OleColor ForeColor() const { return foreColor_; }
+    void SetForeColor(OleColor color);
+    OleColor BackColor() const { return backColor_; }
+    void SetBackColor(OleColor color);
+
+    void Paint(QPainter& painter) const override;
+
+    // Text is laid out at 96 pixels per inch whatever the device, so that the screen, the
+    // saved bitmap and the printed page agree to the pixel.
+    static QFont LayoutFont(const QFont& font);
+
+private:
+    void Refit();
+
+    QString caption_;
+    QFont font_;
+    bool autoSize_ = false;
+    int backStyle_ = 0;
+    OleColor foreColor_ = Black;
+    OleColor backColor_ = White;
+};
+
+}  // namespace platform

@@ -1,0 +1,228 @@
+#include "platform/PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/Units.h"
+#include "platform/WindowlessControl.h"
+
+namespace platform {
+
+PictureBox::PictureBox(QWidget* parent, int16_t index) : QWidget(parent), index_(index) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+PictureBox::~PictureBox() = default;
+
+void PictureBox::ApplyGeometry() {
+    const int left = TwipsToPixels(frame_.left());
+    const int top = TwipsToPixels(frame_.top());
+    setGeometry(left, top, TwipsToPixels(frame_.width()), TwipsToPixels(frame_.height()));
+}
+
+void PictureBox::MoveTwips(double left, double top) {
+    frame_.moveTo(left, top);
+    ApplyGeometry();
+}
+
+void PictureBox::SetSizeTwips(double width, double height) {
+    frame_.setSize(QSizeF(width, height));
+    ApplyGeometry();
+}
+
+// The inner size is what the screen realises: whole pixels.
+double PictureBox::ScaleWidth() const { return ToScale(width()); }
+double PictureBox::ScaleHeight() const { return ToScale(height()); }
+
+void PictureBox::SetBackColor(OleColor color) {
+    backColor_ = color;
+    update();
+}
+
+void PictureBox::SetPicture(const platform::Picture& picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureBox::SetMousePointer(int pointer) {
+    mousePointer_ = pointer;
+    if (!hovered_) setCursor(CursorFor(pointer));
+}
+
+int32_t PictureBox::Point(double x, double y) const {
+    const double px = scaleMode_ == 3 ? x : x / TwipsPerPixel;
+    const double py = scaleMode_ == 3 ? y : y / TwipsPerPixel;
+    if (px < 0 || py < 0 || px >= width() || py >= height()) return -1;
+    const QPoint p{int(px), int(py)};
+    const QImage& img = picture_.Image();
+    if (img.valid(p)) {
+        const QRgb rgb = img.pixel(p);
+        if (qAlpha(rgb) == 255) return int32_t(FromRgb(rgb));
+    }
+    return int32_t(backColor_);
+}
+
+void PictureBox::Refresh() {
+    if (pendingRepaint_.isEmpty()) return;
+    const QRegion region = pendingRepaint_;
+    pendingRepaint_ = QRegion();
+    repaint(region);
+}
+
+void PictureBox::PaintContent(QPainter& painter, const QRect& clip) const {
+    painter.fillRect(clip, ToQColor(backColor_));
+    if (!picture_.IsEmpty()) painter.drawImage(clip.topLeft(), picture_.Image(), clip);
+    for (const WindowlessControl* control : order_) {
+        if (!control->Visible()) continue;
+        if (!control->PixelRect().intersects(clip)) continue;
+        control->Paint(painter);
+    }
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    pendingRepaint_ -= event->region();
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    PaintContent(painter, event->region().boundingRect());
+}
+
+void PictureBox::AddWindowless(WindowlessControl* control) { order_.push_back(control); }
+
+void PictureBox::RemoveWindowless(WindowlessControl* control) {
+    order_.erase(std::remove(order_.begin(), order_.end(), control), order_.end());
+    if (captured_.control == control) captured_ = {Target::Gone, nullptr};
+    if (hovered_ == control) hovered_ = nullptr;
+}
+
+void PictureBox::Restack(WindowlessControl* control, bool toTop) {
+    auto it = std::find(order_.begin(), order_.end(), control);
+    if (it == order_.end()) return;
+    order_.erase(it);
+    if (toTop)
+        order_.push_back(control);
+    else
+        order_.insert(order_.begin(), control);
+}
+
+void PictureBox::InvalidatePixels(const QRectF& rect) {
+    if (rect.isEmpty()) return;
+    // Text and smooth scaling may touch the pixel beside the frame.
+    const QRect r = rect.toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(), size());
+    if (r.isEmpty()) return;
+    pendingRepaint_ += r;
+    update(r);
+}
+
+void PictureBox::PointerChanged(WindowlessControl* control) {
+    if (control == hovered_ || (capturing_ && captured_.control == control))
+        setCursor(CursorFor(control->MousePointer()));
+}
+
+WindowlessControl* PictureBox::HitTestWindowless(const QPointF& pixel) const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if ((*it)->Visible() && (*it)->HitTest(pixel)) return *it;
+    return nullptr;
+}
+
+PictureBox::Routed PictureBox::RouteAt(const QPointF& pixel) const {
+    if (WindowlessControl* control = HitTestWindowless(pixel)) return {Target::Control, control};
+    return {Target::Self, nullptr};
+}
+
+void PictureBox::SendMouse(const Routed& to, MouseHandler MouseBindings::*which, int button,
+                           const QPointF& pixel) {
+    if (to.kind == Target::Self) {
+        MouseHandler handler = Events.*which;
+        if (handler) handler(index_, button, 0, ToScale(pixel.x()), ToScale(pixel.y()));
+    } else if (to.kind == Target::Control) {
+        // The handler may unload the control: take what it needs first.
+        MouseHandler handler = to.control->Events.*which;
+        const int16_t index = to.control->Index();
+        const double x = PixelsToTwips(pixel.x()) - to.control->Left();
+        const double y = PixelsToTwips(pixel.y()) - to.control->Top();
+        if (handler) handler(index, button, 0, x, y);
+    }
+}
+
+void PictureBox::SendIndex(const Routed& to, IndexHandler MouseBindings::*which) {
+    if (to.kind == Target::Self) {
+        IndexHandler handler = Events.*which;
+        if (handler) handler(index_);
+    } else if (to.kind == Target::Control) {
+        IndexHandler handler = to.control->Events.*which;
+        const int16_t index = to.control->Index();
+        if (handler) handler(index);
+    }
+}
+
+void PictureBox::EndCapture() {
+    capturing_ = false;
+    suppressClick_ = false;
+    captured_ = {};
+}
+
+void PictureBox::UpdateCursor(const Routed& over) {
+    hovered_ = over.kind == Target::Control ? over.control : nullptr;
+    const int pointer = hovered_ ? hovered_->MousePointer() : mousePointer_;
+    setCursor(CursorFor(pointer));
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    const QPointF pixel = event->position();
+    // A button already held means the press belongs to the capture under way; a capture
+    // with no button held is left over from a modal menu that took the release.
+    if (!capturing_ || (event->buttons() & ~event->button()) == Qt::NoButton) {
+        captured_ = RouteAt(pixel);
+        capturing_ = true;
+        suppressClick_ = false;
+    }
+    SendMouse(captured_, &MouseBindings::MouseDown, ButtonOf(event->button()), pixel);
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    const QPointF pixel = event->position();
+    captured_ = RouteAt(pixel);
+    capturing_ = true;
+    suppressClick_ = true;  // the release that follows a double click is no click
+    SendIndex(captured_, &MouseBindings::DblClick);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF pixel = event->position();
+    if (capturing_ && event->buttons() == Qt::NoButton) EndCapture();
+    const Routed to = capturing_ ? captured_ : RouteAt(pixel);
+    if (!capturing_) UpdateCursor(to);
+    SendMouse(to, &MouseBindings::MouseMove, ButtonsOf(event->buttons()), pixel);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF pixel = event->position();
+    const Routed to = capturing_ ? captured_ : RouteAt(pixel);
+    SendMouse(to, &MouseBindings::MouseUp, ButtonOf(event->button()), pixel);
+    if (event->buttons() != Qt::NoButton) return;
+
+    const Routed released = capturing_ ? captured_ : to;
+    bool click = !suppressClick_ && event->button() == Qt::LeftButton && released.kind != Target::Gone;
+    if (click) {
+        const Routed under = RouteAt(pixel);
+        click = released.kind == Target::Self ? rect().contains(pixel.toPoint())
+                                              : under.control == released.control;
+    }
+    EndCapture();
+    if (click) SendIndex(released, &MouseBindings::Click);
+    UpdateCursor(RouteAt(pixel));
+}
+
+void PictureBox::leaveEvent(QEvent* event) {
+    hovered_ = nullptr;
+    QWidget::leaveEvent(event);
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/Printer.h"
+
+#include "platform/RuntimeError.h"
+#include "platform/Units.h"
+
+namespace platform {
+
+void Printer::PaintPicture(const Picture& picture, double x, double y) {
+    if (!painter_) {
+        printer_.setFullPage(true);
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&printer_)) {
+            painter_.reset();
+            const QString target = printer_.outputFileName().isEmpty()
+                                       ? QStringLiteral("the printer '%1'").arg(printer_.printerName())
+                                       : QStringLiteral("'%1'").arg(printer_.outputFileName());
+            throw RuntimeError(err::PathFileAccess, QStringLiteral("Cannot print to %1.").arg(target));
+        }
+        // A label is a picture for the eye: no lossy compression on its way to the page.
+        painter_->setRenderHint(QPainter::LosslessImageRendering);
+    }
+    const double scale = printer_.resolution() / 96.0;
+    const QSizeF size = QSizeF(picture.PixelSize()) * scale;
+    const QPointF at(x / TwipsPerPixel * scale, y / TwipsPerPixel * scale);
+    painter_->drawImage(QRectF(at, size), picture.Image());
+}
+
+void Printer::EndDoc() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPainter>
+#include <QPrinter>
+#include <memory>
+
+#include "platform/Picture.h"
+
+namespace platform {
+
+// The printer object: pictures painted at their natural size (96 pixels to the inch) from
+// the page's top-left corner, sent as one page by EndDoc.
+class Printer {
+public:
+    explicit Printer(QPrinter& printer) : printer_(printer) {}
+
+    // x and y in twips from the page's top-left corner.
+    void PaintPicture(const Picture& picture, double x = 0, double y = 0);
+    void EndDoc();
+
+private:
+    QPrinter& printer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/QtDialogService.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/CommonDialog.h"
+
+namespace platform {
+
+QStringList QtNameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!p.trimmed().isEmpty()) patterns << p.trimmed();
+        result << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    return result;
+}
+
+int QtDialogService::MsgBox(const QString& prompt, int flags, const QString& title) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
+    box.setText(prompt);
+    switch (flags & 0x70) {
+        case mb::Critical: box.setIcon(QMessageBox::Critical); break;
+        case mb::Question: box.setIcon(QMessageBox::Question); break;
+        case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case mb::Information: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QList<QMessageBox::StandardButton> buttons;
+    switch (flags & 0x7) {
+        case mb::OKCancel: buttons = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+        case mb::YesNoCancel: buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+        case mb::YesNo: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
+        default: buttons = {QMessageBox::Ok}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (auto b : buttons) set |= b;
+    box.setStandardButtons(set);
+    const int defaultIndex = (flags & 0xF00) / 0x100;
+    box.setDefaultButton(buttons.value(defaultIndex, buttons.first()));
+    if (buttons.contains(QMessageBox::Cancel)) box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons.contains(QMessageBox::No)) box.setEscapeButton(QMessageBox::No);
+    else box.setEscapeButton(QMessageBox::Ok);
+
+    switch (box.exec()) {
+        case QMessageBox::Yes: return mb::IdYes;
+        case QMessageBox::No: return mb::IdNo;
+        case QMessageBox::Cancel: return mb::IdCancel;
+        default: return mb::IdOk;
+    }
+}
+
+void QtDialogService::Beep() { QApplication::beep(); }
+
+namespace {
+bool runFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
+    QFileDialog fd(QApplication::activeWindow(), dialog.DialogTitle);
+    fd.setAcceptMode(mode);
+    fd.setNameFilters(QtNameFilters(dialog.Filter));
+    if (mode == QFileDialog::AcceptOpen) {
+        fd.setFileMode((dialog.Flags & ofn::FileMustExist) ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+    } else {
+        QString ext = dialog.DefaultExt;
+        ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+        fd.setDefaultSuffix(ext);
+        fd.setOption(QFileDialog::DontConfirmOverwrite, !(dialog.Flags & ofn::OverwritePrompt));
+    }
+    if (!dialog.FileName.isEmpty()) fd.selectFile(dialog.FileName);
+    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
+    dialog.FileName = fd.selectedFiles().first();
+    return true;
+}
+}  // namespace
+
+bool QtDialogService::ShowOpen(CommonDialog& dialog) {
+    return runFileDialog(dialog, QFileDialog::AcceptOpen);
+}
+
+bool QtDialogService::ShowSave(CommonDialog& dialog) {
+    return runFileDialog(dialog, QFileDialog::AcceptSave);
+}
+
+bool QtDialogService::ShowColor(CommonDialog& dialog) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(dialog.Color), QApplication::activeWindow());
+    if (!chosen.isValid()) return false;
+    dialog.Color = FromQColor(chosen);
+    return true;
+}
+
+bool QtDialogService::ShowFont(CommonDialog& dialog) {
+    // Qt's font dialog has no colour; this one puts a colour choice beside it.
+    QDialog box(QApplication::activeWindow());
+    box.setWindowTitle(dialog.DialogTitle.isEmpty() ? QStringLiteral("Font") : dialog.DialogTitle);
+    auto* fonts = new QFontDialog(&box);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOption(QFontDialog::NoButtons);
+    QFont initial(dialog.FontName);
+    if (dialog.FontSize > 0) initial.setPointSizeF(dialog.FontSize);
+    initial.setBold(dialog.FontBold);
+    initial.setItalic(dialog.FontItalic);
+    initial.setStrikeOut(dialog.FontStrikethru);
+    initial.setUnderline(dialog.FontUnderline);
+    fonts->setCurrentFont(initial);
+
+    QColor color = ToQColor(dialog.Color);
+    auto* colorButton = new QPushButton(QStringLiteral("Colour..."), &box);
+    auto* swatch = new QLabel(&box);
+    swatch->setFixedSize(48, 20);
+    auto paintSwatch = [&] {
+        swatch->setStyleSheet(QStringLiteral("background:%1;border:1px solid #808080;").arg(color.name()));
+    };
+    paintSwatch();
+    QObject::connect(colorButton, &QPushButton::clicked, &box, [&] {
+        const QColor c = QColorDialog::getColor(color, &box);
+        if (c.isValid()) {
+            color = c;
+            paintSwatch();
+        }
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(new QLabel(QStringLiteral("Colour:"), &box));
+    colorRow->addWidget(swatch);
+    colorRow->addWidget(colorButton);
+    colorRow->addStretch();
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(fonts);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+
+    if (box.exec() != QDialog::Accepted) return false;
+    const QFont f = fonts->currentFont();
+    dialog.FontName = f.family();
+    dialog.FontSize = f.pointSizeF();
+    dialog.FontBold = f.bold();
+    dialog.FontItalic = f.italic();
+    dialog.FontStrikethru = f.strikeOut();
+    dialog.FontUnderline = f.underline();
+    dialog.Color = FromQColor(color);
+    return true;
+}
+
+bool QtDialogService::ShowPrinter(CommonDialog&, QPrinter& printer) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogService::PopupMenu(QMenu& menu, const QPoint& globalPos) { menu.exec(globalPos); }
+
+void QtDialogService::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/DialogService.h"
+
+namespace platform {
+
+// The dialogs a person sees: Qt's message boxes, file, colour, font and print dialogs.
+class QtDialogService : public DialogService {
+public:
+    int MsgBox(const QString& prompt, int flags, const QString& title) override;
+    void Beep() override;
+    bool ShowOpen(CommonDialog& dialog) override;
+    bool ShowSave(CommonDialog& dialog) override;
+    bool ShowColor(CommonDialog& dialog) override;
+    bool ShowFont(CommonDialog& dialog) override;
+    bool ShowPrinter(CommonDialog& dialog, QPrinter& printer) override;
+    void PopupMenu(QMenu& menu, const QPoint& globalPos) override;
+    void OpenUrl(const QUrl& url) override;
+};
+
+// "Description|*.a;*.b|..." as Qt's file dialogs take it: one "Description (*.a *.b)" each.
+QStringList QtNameFilters(const QString& filter);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/CommonDialog.h"
+#include "platform/DialogService.h"
+
+namespace platform {
+
+// Answers dialogs from a script and records what was asked, for tests. A question that
+// the script does not answer is recorded in Unanswered and treated as cancelled.
+class ScriptedDialogService : public DialogService {
+public:
+    struct Call {
+        QString kind;  // "MsgBox", "Beep", "Open", "Save", "Color", "Font", "Printer", "Menu", "Url"
+        QString text;  // message text, menu title or URL
+        QString title;
+        int flags = 0;
+        CommonDialog dialog;  // the dialog's settings as they were when it was shown
+    };
+
+    using DialogAnswer = std::function<bool(CommonDialog&)>;
+    using PrinterAnswer = std::function<bool(CommonDialog&, QPrinter&)>;
+
+    void AnswerMsgBox(int answer) { msgBoxes_.push_back(answer); }
+    // One answer for the next file, colour or font dialog, in order of showing.
+    void AnswerDialog(DialogAnswer answer) { dialogs_.push_back(std::move(answer)); }
+    void AnswerOpen(const QString& file);     // chooses a file
+    void AnswerSave(const QString& file);     // chooses a file name
+    void AnswerColor(OleColor color);         // chooses a colour
+    void AnswerCancel();                      // cancels the next dialog
+    void AnswerPrinter(PrinterAnswer answer) { printers_.push_back(std::move(answer)); }
+    void AnswerPrintToPdf(const QString& pdfFile);
+    // The entry (object name or text) to choose in the next pop-up menu; empty dismisses it.
+    void AnswerMenu(const QString& entry) { menus_.push_back(entry); }
+
+    std::vector<Call> Calls;
+    QStringList Unanswered;
+    int Beeps = 0;
+
+    int MsgBox(const QString& prompt, int flags, const QString& title) override;
+    void Beep() override;
+    bool ShowOpen(CommonDialog& dialog) override { return Dialog("Open", dialog); }
+    bool ShowSave(CommonDialog& dialog) override { return Dialog("Save", dialog); }
+    bool ShowColor(CommonDialog& dialog) override { return Dialog("Color", dialog); }
+    bool ShowFont(CommonDialog& dialog) override { return Dialog("Font", dialog); }
+    bool ShowPrinter(CommonDialog& dialog, QPrinter& printer) override;
+    void PopupMenu(QMenu& menu, const QPoint& globalPos) override;
+    void OpenUrl(const QUrl& url) override;
+
+    // The calls of one kind, in order.
+    std::vector<Call> CallsOf(const QString& kind) const;
+
+private:
+    bool Dialog(const QString& kind, CommonDialog& dialog);
+
+    std::deque<int> msgBoxes_;
+    std::deque<DialogAnswer> dialogs_;
+    std::deque<PrinterAnswer> printers_;
+    std::deque<QString> menus_;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+constexpr int TwipsPerPixel = 15;
+
+// The run time's conversion of a floating value to a 16-bit integer: nearest whole number,
+// halves to the even neighbour, and an overflow error outside -32768..32767.
+int16_t CInt(double value);
+
+// The same for 32-bit integers.
+int32_t CLng(double value);
+
+// Widgets sit on whole pixels: twips are rounded the same way as everywhere else.
+int TwipsToPixels(double twips);
+constexpr double PixelsToTwips(double pixels) { return pixels * TwipsPerPixel; }
+
+// Pictures report their size in HIMETRIC (hundredths of a millimetre) at 96 pixels per inch.
+int32_t PixelsToHimetric(int pixels);
+
+}  // namespace platform
