@@ -1,5 +1,6 @@
 #include "platform/PictureBox.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -170,7 +171,14 @@ void PictureBox::UpdateCursor(const Routed& over) {
     setCursor(CursorFor(pointer));
 }
 
+void PictureBox::FlushPendingDown() {
+    if (!pendingDown_.waiting) return;
+    pendingDown_.waiting = false;
+    SendMouse(captured_, &MouseBindings::MouseDown, pendingDown_.button, pendingDown_.pixel);
+}
+
 void PictureBox::mousePressEvent(QMouseEvent* event) {
+    FlushPendingDown();
     const QPointF pixel = event->position();
     // A button already held means the press belongs to the capture under way; a capture
     // with no button held is left over from a modal menu that took the release.
@@ -179,22 +187,35 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
         capturing_ = true;
         suppressClick_ = false;
     }
+    const QPointF travel = pixel - lastReleasePixel_;
+    const bool mayBeDoubleClick =
+        event->button() == Qt::LeftButton && lastReleaseWasLeft_ &&
+        event->timestamp() - lastReleaseTime_ <= ulong(QApplication::doubleClickInterval()) &&
+        std::abs(travel.x()) + std::abs(travel.y()) <= 2 * QApplication::startDragDistance();
+    if (mayBeDoubleClick) {
+        pendingDown_ = {true, ButtonOf(event->button()), pixel};
+        return;
+    }
     SendMouse(captured_, &MouseBindings::MouseDown, ButtonOf(event->button()), pixel);
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        mousePressEvent(event);
-        return;
+        FlushPendingDown();
+        return;  // only the left button double-clicks; its press was delivered already
     }
+    pendingDown_.waiting = false;
     const QPointF pixel = event->position();
-    captured_ = RouteAt(pixel);
-    capturing_ = true;
+    if (!capturing_) {
+        captured_ = RouteAt(pixel);
+        capturing_ = true;
+    }
     suppressClick_ = true;  // the release that follows a double click is no click
     SendIndex(captured_, &MouseBindings::DblClick);
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    FlushPendingDown();
     const QPointF pixel = event->position();
     if (capturing_ && event->buttons() == Qt::NoButton) EndCapture();
     const Routed to = capturing_ ? captured_ : RouteAt(pixel);
@@ -203,7 +224,11 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    FlushPendingDown();
     const QPointF pixel = event->position();
+    lastReleaseTime_ = event->timestamp();
+    lastReleasePixel_ = pixel;
+    lastReleaseWasLeft_ = event->button() == Qt::LeftButton && !suppressClick_;
     const Routed to = capturing_ ? captured_ : RouteAt(pixel);
     SendMouse(to, &MouseBindings::MouseUp, ButtonOf(event->button()), pixel);
     if (event->buttons() != Qt::NoButton) return;

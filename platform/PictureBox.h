@@ -112,6 +112,18 @@ private:
 
     Routed captured_;
     bool capturing_ = false;
+    // Qt sends a press before each double click; the run time sends no MouseDown for the
+    // second press of a double click. A press that may start a double click waits here
+    // until the double click comes or another event shows it will not.
+    struct PendingDown {
+        bool waiting = false;
+        int button = 0;
+        QPointF pixel;
+    } pendingDown_;
+    ulong lastReleaseTime_ = 0;
+    QPointF lastReleasePixel_;
+    bool lastReleaseWasLeft_ = false;
+    void FlushPendingDown();
     bool suppressClick_ = false;
     WindowlessControl* hovered_ = nullptr;
 };

@@ -1,0 +1,270 @@
+// The forms run time layer: conversions, control arrays, and the mouse routing of a
+// picture box to its windowless controls.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/ControlArray.h"
+#include "platform/ImageControl.h"
+#include "platform/Label.h"
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/ScriptedDialogService.h"
+#include "platform/Units.h"
+
+using namespace platform;
+
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+// A surface with a recording of every mouse event its controls and itself receive.
+struct Surface {
+    QWidget top;
+    PictureBox* box;
+    QStringList log;
+
+    Surface() {
+        top.resize(200, 200);
+        box = new PictureBox(&top);
+        box->SetSizeTwips(200 * 15, 200 * 15);
+        Record(box->Events, QStringLiteral("box"));
+        top.show();
+        if (!QTest::qWaitForWindowExposed(&top)) qWarning("not exposed");
+    }
+
+    void Record(MouseBindings& e, const QString& name) {
+        auto mouse = [this, name](const char* what) {
+            return [this, name, what](int16_t, int b, int, double, double) {
+                log << QStringLiteral("%1.%2(%3)").arg(name, QString::fromLatin1(what)).arg(b);
+            };
+        };
+        e.MouseDown = mouse("Down");
+        e.MouseMove = mouse("Move");
+        e.MouseUp = mouse("Up");
+        e.Click = [this, name](int16_t) { log << name + QStringLiteral(".Click"); };
+        e.DblClick = [this, name](int16_t) { log << name + QStringLiteral(".DblClick"); };
+    }
+
+    std::unique_ptr<Label> AddLabel(const QString& name, QRect px) {
+        auto l = std::make_unique<Label>(box);
+        l->Move(px.x() * 15, px.y() * 15);
+        l->SetWidth(px.width() * 15);
+        l->SetHeight(px.height() * 15);
+        Record(l->Events, name);
+        return l;
+    }
+
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::MouseButtons held) {
+        QWindow* window = top.windowHandle();
+        QMouseEvent e(type, QPointF(at), QPointF(at), window->mapToGlobal(QPointF(at)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(window, &e);
+    }
+    void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons also = {}) {
+        Send(QEvent::MouseButtonPress, at, b, also | b);
+    }
+    void Release(QPoint at, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons still = {}) {
+        Send(QEvent::MouseButtonRelease, at, b, still);
+    }
+    void Move(QPoint at, Qt::MouseButtons held) { Send(QEvent::MouseMove, at, Qt::NoButton, held); }
+    void Click(QPoint at) {
+        Press(at);
+        Release(at);
+    }
+    void DblClick(QPoint at) { Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton); }
+};
+
+}  // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void cint_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("overflows");
+        QTest::newRow("half down to even") << 2.5 << 2 << false;
+        QTest::newRow("half up to even") << 3.5 << 4 << false;
+        QTest::newRow("negative half to even") << -2.5 << -2 << false;
+        QTest::newRow("just below half") << 2.4999 << 2 << false;
+        QTest::newRow("just above half") << 2.5001 << 3 << false;
+        QTest::newRow("top of range") << 32767.0 << 32767 << false;
+        QTest::newRow("rounds to top") << 32767.4 << 32767 << false;
+        QTest::newRow("half at top rounds past it") << 32767.5 << 0 << true;
+        QTest::newRow("bottom of range") << -32768.0 << -32768 << false;
+        QTest::newRow("half at bottom rounds to even inside") << -32768.5 << -32768 << false;
+        QTest::newRow("below bottom") << -32768.6 << 0 << true;
+        QTest::newRow("past top") << 40000.0 << 0 << true;
+    }
+    void cint() {
+        QFETCH(double, value);
+        QFETCH(int, expected);
+        QFETCH(bool, overflows);
+        if (overflows) {
+            QCOMPARE(errorOf([&] { CInt(value); }), err::Overflow);
+        } else {
+            QCOMPARE(int(CInt(value)), expected);
+        }
+    }
+
+    void controlArrayErrors() {
+        QWidget host;
+        PictureBox box(&host);
+        ControlArray<Label> labels(std::make_unique<Label>(&box));
+        labels(0).SetCaption(QStringLiteral("Template"));
+        labels(0).SetMousePointer(5);
+        bool clicked = false;
+        labels(0).Events.Click = [&](int16_t index) { clicked = index == 3; };
+
+        Label& copy = labels.Load(3);
+        QCOMPARE(copy.Index(), int16_t(3));
+        QCOMPARE(copy.Caption(), QStringLiteral("Template"));
+        QCOMPARE(copy.MousePointer(), 5);
+        QVERIFY(!copy.Visible());  // a loaded copy starts hidden
+        copy.Events.Click(copy.Index());
+        QVERIFY(clicked);  // the bindings came along
+
+        QCOMPARE(errorOf([&] { labels.Load(3); }), err::ObjectAlreadyLoaded);
+        QCOMPARE(errorOf([&] { labels(4); }), err::ControlArrayElementMissing);
+        QCOMPARE(errorOf([&] { labels.Unload(4); }), err::ControlArrayElementMissing);
+        QCOMPARE(errorOf([&] { labels.Unload(0); }), err::CannotUnloadDesignTimeControl);
+        QCOMPARE(errorOf([&] { labels.Load(32768); }), err::Overflow);
+        QCOMPARE(labels.UBound(), 3);
+        labels.Unload(3);
+        QCOMPARE(errorOf([&] { labels(3); }), err::ControlArrayElementMissing);
+        QCOMPARE(box.StackingOrder().size(), size_t(1));
+    }
+
+    void negativeSizeIsRefused() {
+        QWidget host;
+        PictureBox box(&host);
+        ImageControl image(&box);
+        image.SetWidth(0);
+        QCOMPARE(errorOf([&] { image.SetWidth(-1); }), err::InvalidPropertyValue);
+        QCOMPARE(errorOf([&] { image.SetHeight(-0.5); }), err::InvalidPropertyValue);
+        QCOMPARE(image.Width(), 0.0f);
+    }
+
+    void clickAndDoubleClickOrder() {
+        Surface s;
+        auto a = s.AddLabel(QStringLiteral("a"), QRect(10, 10, 50, 20));
+        s.Press({20, 20});
+        s.Release({20, 20});
+        s.Press({20, 20});  // Qt's own order for a double click: press, then the double click
+        s.DblClick({20, 20});
+        s.Release({20, 20});
+        QCOMPARE(s.log, QStringList({"a.Down(1)", "a.Up(1)", "a.Click", "a.DblClick", "a.Up(1)"}));
+    }
+
+    void captureFollowsThePressedControl() {
+        Surface s;
+        auto a = s.AddLabel(QStringLiteral("a"), QRect(10, 10, 50, 20));
+        double lastX = 0;
+        a->Events.MouseMove = [&](int16_t, int b, int, double x, double) {
+            s.log << QStringLiteral("a.Move(%1)").arg(b);
+            lastX = x;
+        };
+        s.Press({20, 20});
+        s.Move({150, 150}, Qt::LeftButton);  // far outside the label
+        s.Release({150, 150});
+        QCOMPARE(s.log, QStringList({"a.Down(1)", "a.Move(1)", "a.Up(1)"}));  // no click outside
+        QCOMPARE(lastX, 150.0 * 15 - 10 * 15);  // twips from the label's own corner
+
+        s.log.clear();
+        s.Move({150, 150}, Qt::NoButton);  // capture is over: the box has the pointer
+        QCOMPARE(s.log, QStringList({"box.Move(0)"}));
+    }
+
+    void twoButtonsHeldReportTheirSum() {
+        Surface s;
+        auto a = s.AddLabel(QStringLiteral("a"), QRect(10, 10, 50, 20));
+        s.Press({20, 20});
+        s.Press({20, 20}, Qt::RightButton, Qt::LeftButton);
+        s.Move({30, 20}, Qt::LeftButton | Qt::RightButton);
+        s.Release({30, 20}, Qt::RightButton, Qt::LeftButton);
+        s.Release({30, 20});
+        QCOMPARE(s.log, QStringList({"a.Down(1)", "a.Down(2)", "a.Move(3)", "a.Up(2)", "a.Up(1)", "a.Click"}));
+    }
+
+    void stackingOrderDecidesHitsAndHiddenAreIgnored() {
+        Surface s;
+        auto below = s.AddLabel(QStringLiteral("below"), QRect(10, 10, 50, 50));
+        auto above = s.AddLabel(QStringLiteral("above"), QRect(30, 30, 50, 50));
+        s.Click({40, 40});
+        QCOMPARE(s.log.last(), QStringLiteral("above.Click"));
+
+        above->ZOrder(1);  // to the bottom
+        s.log.clear();
+        s.Click({40, 40});
+        QCOMPARE(s.log.last(), QStringLiteral("below.Click"));
+
+        below->SetVisible(false);
+        s.log.clear();
+        s.Click({40, 40});
+        QCOMPARE(s.log.last(), QStringLiteral("above.Click"));
+
+        above->SetVisible(false);
+        s.log.clear();
+        s.Click({40, 40});
+        QCOMPARE(s.log, QStringList({"box.Down(1)", "box.Up(1)", "box.Click"}));
+    }
+
+    void hiddenControlsAreNotDrawn() {
+        QWidget host;
+        PictureBox box(&host);
+        box.SetSizeTwips(100 * 15, 100 * 15);
+        box.SetBackColor(White);
+        Label text(&box);
+        text.SetAutoSize(true);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSize(20);
+        text.SetFont(f);
+        text.SetCaption(QStringLiteral("MMMM"));
+        text.SetForeColor(Black);
+
+        auto render = [&] {
+            QImage img(100, 100, QImage::Format_RGB32);
+            QPainter p(&img);
+            box.PaintContent(p, img.rect());
+            return img;
+        };
+        auto darkPixels = [](const QImage& img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 128;
+            return n;
+        };
+        QVERIFY(darkPixels(render()) > 20);
+        text.SetVisible(false);
+        QCOMPARE(darkPixels(render()), 0);
+    }
+
+    void cancelledDialogWithCancelErrorRaises() {
+        ScriptedDialogService dialogs;
+        DialogService::Install(&dialogs);
+        CommonDialog d;
+        d.FileName = QStringLiteral("before");
+        dialogs.AnswerCancel();
+        d.ShowOpen();  // CancelError off: nothing raised, nothing changed
+        QCOMPARE(d.FileName, QStringLiteral("before"));
+        d.CancelError = true;
+        dialogs.AnswerCancel();
+        QCOMPARE(errorOf([&] { d.ShowSave(); }), err::CancelSelected);
+        dialogs.AnswerSave(QStringLiteral("/tmp/x.bmp"));
+        d.ShowSave();
+        QCOMPARE(d.FileName, QStringLiteral("/tmp/x.bmp"));
+        DialogService::Install(nullptr);
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
