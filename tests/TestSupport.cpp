@@ -1,1 +1,70 @@
 #include "TestSupport.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "app/Startup.h"
+
+namespace {
+QWindow* WindowOf(frmLabel& w) { return w.window()->windowHandle(); }
+
+void Send(frmLabel& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QWindow* window = WindowOf(w);
+    const QPointF local(at);
+    QMouseEvent event(type, local, local, window->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+    QApplication::processEvents();
+}
+}  // namespace
+
+LoadedWindow::LoadedWindow() {
+    RegisterTahoma();
+    platform::DialogService::Install(&dialogs_);
+    window_ = std::make_unique<frmLabel>();
+    if (!window_->Form_Load()) qFatal("the main window's load failed");
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get())) qWarning("window not exposed");
+}
+
+LoadedWindow::~LoadedWindow() {
+    window_.reset();
+    platform::DialogService::Install(nullptr);
+}
+
+QPoint LoadedWindow::SurfacePoint(QPointF surfacePixel) const {
+    return window_->picBG->mapTo(window_.get(), surfacePixel.toPoint());
+}
+
+void LoadedWindow::Press(QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    Send(*window_, QEvent::MouseButtonPress, at, button, held | button);
+}
+
+void LoadedWindow::Release(QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    Send(*window_, QEvent::MouseButtonRelease, at, button, held);
+}
+
+void LoadedWindow::Move(QPoint to, Qt::MouseButtons held) {
+    Send(*window_, QEvent::MouseMove, to, Qt::NoButton, held);
+}
+
+void LoadedWindow::Click(QPoint at, Qt::MouseButton button) {
+    Press(at, button);
+    Release(at, button);
+}
+
+void LoadedWindow::DoubleClick(QPoint at) {
+    Press(at);
+    Release(at);
+    Press(at);  // Qt sends the second press too, then the double click
+    Send(*window_, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+}
+
+void LoadedWindow::Drag(QPoint from, QPoint to, int steps, Qt::MouseButton button) {
+    Press(from, button);
+    for (int i = 1; i <= steps; ++i) Move(from + (to - from) * i / steps, button);
+    Release(to, button);
+}
+
+QWidget* LoadedWindow::WidgetAt(QPoint at) const { return window_->childAt(at); }

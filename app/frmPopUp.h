@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMenu>
+#include <memory>
+
+// The window that is never shown: it only owns the three pop-up menus that the main
+// window opens on its elements and its surface.
+class frmPopUp {
+public:
+    frmPopUp();
+
+    QString Caption = QStringLiteral("Quennard Orbelline");
+
+    std::unique_ptr<QMenu> mnuLabel;
+    QAction* mnuFont;
+    QAction* toFrontLbl;
+    QAction* toBackLbl;
+    QAction* mnuRemove;
+
+    std::unique_ptr<QMenu> mnuImage;
+    QAction* mnuOriginal;
+    QAction* mnuStretch;
+    QAction* mnuMaxWidth;
+    QAction* mnuMaxHeight;
+    QAction* toFrontImg;
+    QAction* toBackImg;
+    QAction* mnuRemovImg;
+
+    std::unique_ptr<QMenu> mnuBG;
+    QAction* mnuRemoveBG;
+};
