@@ -69,13 +69,14 @@ Picture Picture::LoadPicture(const QString& fileName) {
         invalidPicture(fileName, QStringLiteral("the file is not in a known picture format"));
     }
 
+    // Asked after size() the handler has moved past the header and answers with no format.
+    const QByteArray format = reader.format();
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(MaxAllocationMiB) << 20)
         invalidPicture(fileName, QStringLiteral("the picture is too large (%1 by %2 pixels)")
                                      .arg(size.width())
                                      .arg(size.height()));
 
-    const QByteArray format = reader.format();
     QImage image = (format == "ico" || format == "cur") ? readLargest(reader) : reader.read();
     if (image.isNull()) {
         QString cause = reader.errorString();
