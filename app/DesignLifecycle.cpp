@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "app/frmLabel.h"
+#include "platform/DialogService.h"
+
+using namespace platform;
+
+namespace {
+
+const QString SavePrompt = QStringLiteral("Do you want to save the current design?          ");
+const QString SaveTitle = QStringLiteral("Save current design?");
+constexpr int SavePromptFlags = mb::YesNoCancel | mb::Question | mb::DefaultButton3;
+
+// The counter for a kept design: one more than the elements that exist, but never at or
+// below an index still in use. Removals leave gaps, and an insert loads the counter's
+// index, which must be free; with no element left it comes out as 1, which is what the
+// empty-design test looks for.
+template <class Array, class IsLoaded>
+int16_t Recount(const Array& elements, IsLoaded isLoaded) {
+    int count = 1;
+    int highest = 0;
+    for (int i = 1; i <= elements.UBound(); ++i) {
+        if (!isLoaded(i)) continue;
+        ++count;
+        highest = i;
+    }
+    return int16_t(std::max(count, highest + 1));
+}
+
+bool IsDesignEmpty(const frmLabel& f) {
+    return f.picBG->Picture().Handle() == 0 && f.State.NextImageIndex <= 1 && f.State.NextLabelIndex <= 1 &&
+           f.picBG->BackColor() == White;
+}
+
+}  // namespace
+
+bool frmLabel::IsLabelLoaded(int index) const { return lblCD.IsLoaded(index); }
+
+bool frmLabel::IsImageLoaded(int index) const { return imgBG.IsLoaded(index); }
+
+void frmLabel::NewDesign() {
+    State.NextLabelIndex = Recount(lblCD, [this](int i) { return IsLabelLoaded(i); });
+    State.NextImageIndex = Recount(imgBG, [this](int i) { return IsImageLoaded(i); });
+    if (IsDesignEmpty(*this)) return;
+
+    Beep();
+    switch (MsgBox(SavePrompt, SavePromptFlags, SaveTitle)) {
+        case mb::IdNo:
+            ClearDesign();
+            break;
+        case mb::IdYes:
+            OutputDesign(false);
+            if (Saved) ClearDesign();
+            break;
+        default:
+            break;
+    }
+}
+
+bool frmLabel::QueryUnload() {
+    // No recount here: an element inserted and removed again still counts as content.
+    if (IsDesignEmpty(*this)) return false;
+
+    Beep();
+    switch (MsgBox(SavePrompt, SavePromptFlags, SaveTitle)) {
+        case mb::IdNo:
+            ClearDesign();
+            return false;
+        case mb::IdYes:
+            OutputDesign(false);
+            if (!Saved) return true;
+            ClearDesign();
+            return false;
+        default:
+            return true;
+    }
+}
+
+void frmLabel::ClearDesign() {
+    HideCorner();
+    if (State.NextLabelIndex > 1) {
+        const int highest = lblCD.UBound();
+        for (int i = 1; i <= highest; ++i)
+            if (IsLabelLoaded(i)) lblCD.Unload(i);
+    }
+    if (State.NextImageIndex > 1) {
+        const int highest = imgBG.UBound();
+        for (int i = 1; i <= highest; ++i)
+            if (IsImageLoaded(i)) imgBG.Unload(i);
+    }
+    picBG->SetPicture(Picture::LoadPicture(QString()));
+    picBG->SetBackColor(White);
+    State.NextLabelIndex = 1;
+    State.NextImageIndex = 1;
+}

@@ -1,0 +1,74 @@
+// Output of a busy design (200 text and 20 picture elements): rendering alone, and the
+// whole save (render, bitmap written to a temporary file, success message).
+
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "app/frmLabel.h"
+#include "output/Render.h"
+#include "platform/ScriptedDialogService.h"
+
+using namespace platform;
+
+namespace {
+
+struct BusyDesign {
+    ScriptedDialogService dialogs;
+    std::unique_ptr<frmLabel> w;
+
+    BusyDesign() {
+        DialogService::Install(&dialogs);
+        w = std::make_unique<frmLabel>();
+        w->Form_Load();
+        w->picBG->SetBackColor(0xE0F0FF);
+        for (int i = 1; i <= 200; ++i) {
+            Label& l = w->lblCD.Load(i);
+            l.SetCaption(QStringLiteral("Text%1").arg(i));
+            l.Move(300 + (i * 397) % 6000, 400 + (i * 211) % 6400);
+            l.SetVisible(true);
+        }
+        // Photographs of a few hundred pixels, half of them stretched to another size.
+        QImage photo(320, 240, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        for (int i = 1; i <= 20; ++i) {
+            ImageControl& e = w->imgBG.Load(i);
+            e.SetPicture(Picture(photo));
+            if (i % 2 == 0) {
+                e.SetStretch(true);
+                e.SetWidth(2400);
+                e.SetHeight(1800);
+            }
+            e.Move(200 + (i * 1301) % 5000, 300 + (i * 733) % 5000);
+            e.SetVisible(true);
+        }
+        w->State.NextLabelIndex = 201;
+        w->State.NextImageIndex = 21;
+    }
+    ~BusyDesign() {
+        w.reset();
+        DialogService::Install(nullptr);
+    }
+};
+
+}  // namespace
+
+static void BM_RenderBusyDesign(benchmark::State& state) {
+    BusyDesign d;
+    for (auto _ : state) benchmark::DoNotOptimize(output::RenderDesign(*d.w));
+}
+BENCHMARK(BM_RenderBusyDesign)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveBusyDesign(benchmark::State& state) {
+    BusyDesign d;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("busy.bmp"));
+    for (auto _ : state) {
+        d.dialogs.AnswerSave(file);
+        d.w->OutputDesign(false);
+        if (!d.w->Saved) state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveBusyDesign)->Unit(benchmark::kMillisecond);
+
+ORBELLINE_BENCHMARK_MAIN();
