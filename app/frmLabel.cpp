@@ -160,7 +160,7 @@ void frmLabel::CreateToolbars() {
     for (const ToolbarButton& b : Toolbar1Buttons)
         AddButton(Toolbar1, QString::fromLatin1(b.key), QString::fromLatin1(b.icon), QString::fromLatin1(b.tip));
     connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { Toolbar1_ButtonClick(a->data().toString()); });
+            [this](QAction* a) { RunHandler([&] { Toolbar1_ButtonClick(a->data().toString()); }); });
 
     // The format buttons sit in a box on the toolbar, in two columns.
     Picture1 = new QWidget(Toolbar1);
@@ -182,7 +182,7 @@ void frmLabel::CreateToolbars() {
         option->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
                             TwipsToPixels(255));
         option->setFocusPolicy(Qt::NoFocus);
-        connect(option, &QRadioButton::clicked, this, [this, format] { SelectFormat(format); });
+        connect(option, &QRadioButton::clicked, this, [this, format] { RunHandler([&] { SelectFormat(format); }); });
         this->*(p.option) = option;
         ++format;
     }
@@ -194,7 +194,7 @@ void frmLabel::CreateToolbars() {
     Toolbar2->setMovable(false);
     AddButton(Toolbar2, QStringLiteral("kHelp"), QStringLiteral("about"), QStringLiteral("About"));
     connect(Toolbar2, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { Toolbar2_ButtonClick(a->data().toString()); });
+            [this](QAction* a) { RunHandler([&] { Toolbar2_ButtonClick(a->data().toString()); }); });
 
     const int height = Toolbar1->sizeHint().height();
     Toolbar1->setGeometry(0, 0, TwipsToPixels(SurfaceWidthTwips + 2 * MarginTwips), height);
@@ -252,7 +252,7 @@ void frmLabel::BindEvents() {
         {PopUp->mnuRemoveBG, &frmLabel::mnuRemoveBG_Click},
     };
     for (const auto& [action, handler] : commands)
-        connect(action, &QAction::triggered, this, [this, h = handler] { (this->*h)(); });
+        connect(action, &QAction::triggered, this, [this, h = handler] { RunHandler([&] { (this->*h)(); }); });
 }
 
 bool frmLabel::Form_Load() {

@@ -11,12 +11,9 @@ const QString TenSpaces = QStringLiteral("          ");
 // New elements are centred about x = 3580 twips, not about the surface's middle.
 constexpr double TwiceCentreLine = 7160;
 
-// Qt leaves the focus on a hidden editor when no other control takes it by tab, and keys
-// would go on reaching the element: the surface takes the focus before the editor hides.
-void CloseEditor(frmLabel& w) {
-    if (w.txtCD->hasFocus()) w.picBG->setFocus();
-    w.txtCD->setVisible(false);
-}
+// Hiding the editor hands the keyboard focus to the surface (the text box sees to it), so
+// no key typed afterwards reaches the element.
+void CloseEditor(frmLabel& w) { w.txtCD->setVisible(false); }
 }  // namespace
 
 void frmLabel::InsertText() {

@@ -1,6 +1,7 @@
 #include "platform/DialogService.h"
 
 #include "platform/QtDialogService.h"
+#include "platform/RuntimeError.h"
 
 namespace platform {
 
@@ -25,5 +26,15 @@ int MsgBox(const QString& prompt, int flags, const QString& title) {
 }
 
 void Beep() { DialogService::Current().Beep(); }
+
+void RunHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const RuntimeError& e) {
+        MsgBox(e.Description() + QStringLiteral("          "), mb::Exclamation);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromUtf8(e.what()) + QStringLiteral("          "), mb::Exclamation);
+    }
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QMenu;
 class QPrinter;
@@ -60,6 +61,11 @@ public:
 
 // The application's title, shown by message boxes without one of their own.
 QString ApplicationTitle();
+
+// Runs an event handler. An error that the handler does not trap itself must not unwind
+// through Qt's event loop (which would end the program): the user is told instead, and the
+// program goes on.
+void RunHandler(const std::function<void()>& handler);
 
 // Short forms for the calls the program makes all the time.
 int MsgBox(const QString& prompt, int flags = mb::OKOnly, const QString& title = QString());

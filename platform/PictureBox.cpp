@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/DialogService.h"
 #include "platform/Units.h"
 #include "platform/WindowlessControl.h"
 
@@ -137,25 +138,25 @@ void PictureBox::SendMouse(const Routed& to, MouseHandler MouseBindings::*which,
                            const QPointF& pixel) {
     if (to.kind == Target::Self) {
         MouseHandler handler = Events.*which;
-        if (handler) handler(index_, button, 0, ToScale(pixel.x()), ToScale(pixel.y()));
+        if (handler) RunHandler([&] { handler(index_, button, 0, ToScale(pixel.x()), ToScale(pixel.y())); });
     } else if (to.kind == Target::Control) {
         // The handler may unload the control: take what it needs first.
         MouseHandler handler = to.control->Events.*which;
         const int16_t index = to.control->Index();
         const double x = PixelsToTwips(pixel.x()) - to.control->Left();
         const double y = PixelsToTwips(pixel.y()) - to.control->Top();
-        if (handler) handler(index, button, 0, x, y);
+        if (handler) RunHandler([&] { handler(index, button, 0, x, y); });
     }
 }
 
 void PictureBox::SendIndex(const Routed& to, IndexHandler MouseBindings::*which) {
     if (to.kind == Target::Self) {
         IndexHandler handler = Events.*which;
-        if (handler) handler(index_);
+        if (handler) RunHandler([&] { handler(index_); });
     } else if (to.kind == Target::Control) {
         IndexHandler handler = to.control->Events.*which;
         const int16_t index = to.control->Index();
-        if (handler) handler(index);
+        if (handler) RunHandler([&] { handler(index); });
     }
 }
 

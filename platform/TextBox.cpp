@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "platform/DialogService.h"
 #include "platform/Units.h"
 
 namespace platform {
@@ -9,13 +10,18 @@ namespace platform {
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (Change) Change();
+        if (Change) RunHandler(Change);
     });
 }
 
 void TextBox::Apply() {
     setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), std::max(0, TwipsToPixels(width_)),
                 std::max(0, TwipsToPixels(height_)));
+}
+
+void TextBox::setVisible(bool visible) {
+    if (!visible && hasFocus() && parentWidget()) parentWidget()->setFocus(Qt::OtherFocusReason);
+    QLineEdit::setVisible(visible);
 }
 
 void TextBox::MoveTwips(double left, double top, double width, double height) {
@@ -42,7 +48,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     if (KeyPress && !event->text().isEmpty()) {
         int code = event->text().at(0).unicode();
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) code = 13;
-        KeyPress(code);
+        RunHandler([&] { KeyPress(code); });
         if (code == 0) {
             event->accept();
             return;
@@ -55,7 +61,7 @@ void TextBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A pop-up menu borrowing the focus for a moment is no loss of it.
     if (event->reason() == Qt::PopupFocusReason) return;
-    if (LostFocus) LostFocus();
+    if (LostFocus) RunHandler(LostFocus);
 }
 
 }  // namespace platform

@@ -25,6 +25,10 @@ public:
     void SetForeColor(OleColor color);
     OleColor ForeColor() const { return foreColor_; }
 
+    // Hiding a text box that has the keyboard focus hands the focus to its container, as
+    // the run time does; Qt would leave it on the hidden box, which would go on typing.
+    void setVisible(bool visible) override;
+
     std::function<void()> Change;
     std::function<void(int& keyAscii)> KeyPress;
     std::function<void()> LostFocus;

@@ -12,6 +12,7 @@
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/ScriptedDialogService.h"
+#include "platform/TextBox.h"
 #include "platform/Units.h"
 
 using namespace platform;
@@ -246,6 +247,41 @@ private slots:
         QVERIFY(darkPixels(render()) > 20);
         text.SetVisible(false);
         QCOMPARE(darkPixels(render()), 0);
+    }
+
+    void handlerErrorsAreReportedNotFatal() {
+        ScriptedDialogService dialogs;
+        dialogs.AnswerMsgBox(mb::IdOk);
+        DialogService::Install(&dialogs);
+        Surface s;
+        auto a = s.AddLabel(QStringLiteral("a"), QRect(10, 10, 50, 20));
+        a->Events.MouseDown = [](int16_t, int, int, double, double) {
+            throw RuntimeError(err::ControlArrayElementMissing, QStringLiteral("gone"));
+        };
+        s.Click({20, 20});
+        QCOMPARE(dialogs.CallsOf("MsgBox").size(), size_t(1));
+        QCOMPARE(dialogs.Calls[0].text, QStringLiteral("gone          "));
+        QCOMPARE(dialogs.Calls[0].flags, mb::Exclamation);
+        QCOMPARE(s.log.last(), QStringLiteral("a.Click"));  // the run time went on
+        DialogService::Install(nullptr);
+    }
+
+    void hidingAFocusedTextBoxHandsTheFocusToItsContainer() {
+        QWidget top;
+        PictureBox* box = new PictureBox(&top);
+        TextBox* text = new TextBox(box);
+        int lost = 0;
+        text->LostFocus = [&] { ++lost; };
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        top.activateWindow();
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        text->hide();
+        QVERIFY(box->hasFocus());
+        QCOMPARE(lost, 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE(text->text(), QString());  // nothing typed into the hidden box
     }
 
     void cancelledDialogWithCancelErrorRaises() {
