@@ -28,15 +28,19 @@ int16_t Recount(const Array& elements, IsLoaded isLoaded) {
 }
 
 bool IsDesignEmpty(const frmLabel& f) {
-    return f.picBG->Picture().Handle() == 0 && f.State.NextImageIndex <= 1 && f.State.NextLabelIndex <= 1 &&
-           f.picBG->BackColor() == White;
+    return f.picBG->Picture().Handle() == 0 && f.State.NextImageIndex <= 1 &&
+           f.State.NextLabelIndex <= 1 && f.picBG->BackColor() == White;
 }
 
 }  // namespace
 
-bool frmLabel::IsLabelLoaded(int index) const { return lblCD.IsLoaded(index); }
+bool frmLabel::IsLabelLoaded(int index) const {
+    return lblCD.IsLoaded(index);
+}
 
-bool frmLabel::IsImageLoaded(int index) const { return imgBG.IsLoaded(index); }
+bool frmLabel::IsImageLoaded(int index) const {
+    return imgBG.IsLoaded(index);
+}
 
 void frmLabel::NewDesign() {
     State.NextLabelIndex = Recount(lblCD, [this](int i) { return IsLabelLoaded(i); });
@@ -78,6 +82,8 @@ bool frmLabel::QueryUnload() {
 
 void frmLabel::ClearDesign() {
     HideCorner();
+    // The editor may be open on an element about to go: typing must not reach it.
+    txtCD->setVisible(false);
     if (State.NextLabelIndex > 1) {
         const int highest = lblCD.UBound();
         for (int i = 1; i <= highest; ++i)

@@ -32,30 +32,30 @@ QFont TahomaPoints(double points, bool bold = false) {
 
 // A label that reports a click: press and release of the left button on it.
 class ClickLabel : public QLabel {
-public:
+  public:
     using QLabel::QLabel;
     std::function<void()> Click;
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) pressed_ = true;
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                           rect().contains(event->position().toPoint());
         pressed_ = false;
         event->accept();
         if (click && Click) Click();
     }
 
-private:
+  private:
     bool pressed_ = false;
 };
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+frmAbout::frmAbout(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
     setFont(TahomaPoints(8.25));
@@ -91,8 +91,8 @@ void frmAbout::CreateControls() {
     lCopy->setObjectName(QStringLiteral("lCopy"));
     lCopy->setWordWrap(true);
     lCopy->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lCopy->setGeometry(BorderPixels + TwipsToPixels(645), BorderPixels + TwipsToPixels(960), TwipsToPixels(5520),
-                       TwipsToPixels(1155));
+    lCopy->setGeometry(BorderPixels + TwipsToPixels(645), BorderPixels + TwipsToPixels(960),
+                       TwipsToPixels(5520), TwipsToPixels(1155));
 
     Label1 = new QLabel(QStringLiteral("Website:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -118,8 +118,8 @@ void frmAbout::CreateControls() {
 
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(BorderPixels + TwipsToPixels(2850), BorderPixels + TwipsToPixels(3600), TwipsToPixels(1095),
-                       TwipsToPixels(375));
+    cmdOK->setGeometry(BorderPixels + TwipsToPixels(2850), BorderPixels + TwipsToPixels(3600),
+                       TwipsToPixels(1095), TwipsToPixels(375));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -134,7 +134,8 @@ QString frmAbout::VersionLine() {
 
 QString frmAbout::NoticeText() {
     return QString::fromUtf8(ORBELLINE_COPYRIGHT) + QStringLiteral("\n\n") +
-           QStringLiteral("Questions, ideas and bug reports are welcome: visit our web site or write to us.");
+           QStringLiteral(
+               "Questions, ideas and bug reports are welcome: visit our web site or write to us.");
 }
 
 void frmAbout::Form_Load() {
@@ -152,7 +153,8 @@ void frmAbout::Label2_Click() {
 }
 
 void frmAbout::Label5_Click() {
-    platform::DialogService::Current().OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(ORBELLINE_EMAIL)));
+    platform::DialogService::Current().OpenUrl(
+        QUrl(QStringLiteral("mailto:") + QString::fromUtf8(ORBELLINE_EMAIL)));
 }
 
 void frmAbout::paintEvent(QPaintEvent* event) {

@@ -48,8 +48,9 @@ void frmLabel::OutputDesign(bool toPrinter) {
 
         picFinal.SavePicture(cdlSave.FileName);
         Saved = true;
-        MsgBox(QStringLiteral("File saved as '") + cdlSave.FileName + QStringLiteral("'") + TenSpaces,
-               mb::Information, QStringLiteral("Success"));
+        MsgBox(
+            QStringLiteral("File saved as '") + cdlSave.FileName + QStringLiteral("'") + TenSpaces,
+            mb::Information, QStringLiteral("Success"));
     } catch (const RuntimeError& e) {
         // A failure before the save dialog must not leave an earlier save's True behind:
         // the new-design command and the close check would then throw the design away.

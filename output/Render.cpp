@@ -37,6 +37,8 @@ QImage ApplyOverlay(const QImage& staged, const platform::Picture& overlay) {
     return image;
 }
 
-QImage RenderDesign(const frmLabel& form) { return ApplyOverlay(RenderSurface(form), form.imgTMP); }
+QImage RenderDesign(const frmLabel& form) {
+    return ApplyOverlay(RenderSurface(form), form.imgTMP);
+}
 
 }  // namespace output

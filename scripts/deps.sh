@@ -6,7 +6,7 @@ orbelline_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libbenchmark-dev
   fonts-wine
-  xvfb xauth xdotool imagemagick poppler-utils
+  xvfb xauth xdotool imagemagick poppler-utils python3
 )
 
 orbelline_install_deps() {

@@ -15,7 +15,8 @@ namespace {
 
 // Runs `inside` on the about box while ShowAbout's modal loop runs. Closes any box that
 // the check leaves open, so that a failing check cannot hang the test.
-void WhileShown(frmLabel& w, const std::function<void(frmAbout&)>& inside, int* showings = nullptr) {
+void WhileShown(frmLabel& w, const std::function<void(frmAbout&)>& inside,
+                int* showings = nullptr) {
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -44,7 +45,7 @@ void WhileShown(frmLabel& w, const std::function<void(frmAbout&)>& inside, int* 
 class TestAbout : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void texts();
     void layout_data();
     void layout();
@@ -57,9 +58,11 @@ void TestAbout::texts() {
     QWidget owner;
     frmAbout box(&owner);
     QCOMPARE(box.Label4->text(), QStringLiteral("Quennard Orbelline 1.1.0"));
-    QCOMPARE(box.lCopy->text(),
-             QStringLiteral("Copyright \u00A9 2026 The Quennard Orbelline authors\n\n"
-                            "Questions, ideas and bug reports are welcome: visit our web site or write to us."));
+    QCOMPARE(
+        box.lCopy->text(),
+        QStringLiteral(
+            "Copyright \u00A9 2026 The Quennard Orbelline authors\n\n"
+            "Questions, ideas and bug reports are welcome: visit our web site or write to us."));
     QCOMPARE(box.Label1->text(), QStringLiteral("Website:"));
     QCOMPARE(box.Label3->text(), QStringLiteral("E-Mail:"));
     QCOMPARE(box.Label2->text(), QStringLiteral(ORBELLINE_WEBSITE));
@@ -120,7 +123,8 @@ void TestAbout::links_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("url");
     QTest::newRow("web site") << "Label2" << ORBELLINE_WEBSITE;
-    QTest::newRow("e-mail") << "Label5" << "mailto:" ORBELLINE_EMAIL;
+    QTest::newRow("e-mail") << "Label5"
+                            << "mailto:" ORBELLINE_EMAIL;
 }
 
 void TestAbout::links() {

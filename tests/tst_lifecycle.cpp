@@ -15,13 +15,9 @@ namespace {
 
 const QString Prompt = QStringLiteral("Do you want to save the current design?          ");
 
-// Inserts a text element the way the insert command leaves it.
 void AddText(frmLabel& w, bool visible = true) {
-    const int16_t i = w.State.NextLabelIndex++;
-    Label& l = w.lblCD.Load(i);
-    l.SetCaption(QStringLiteral("Text%1").arg(i));
-    l.Move(2000, 500);
-    l.SetVisible(visible);
+    w.InsertText();
+    w.lblCD(w.State.NextLabelIndex - 1).SetVisible(visible);
 }
 
 void AddPicture(frmLabel& w) {
@@ -35,7 +31,12 @@ void AddPicture(frmLabel& w) {
 }
 
 // The designs the table rows start from.
-void Build(frmLabel& w, const QString& content) {
+void Build(LoadedWindow& lw, const QString& content) {
+    frmLabel& w = lw.w();
+    auto chooseColour = [&](OleColor colour) {
+        lw.dialogs().AnswerColor(colour);
+        w.ChangeBackgroundColor();
+    };
     if (content == QLatin1String("fresh")) return;
     if (content == QLatin1String("one text")) {
         AddText(w);
@@ -50,10 +51,10 @@ void Build(frmLabel& w, const QString& content) {
     } else if (content == QLatin1String("picture")) {
         AddPicture(w);
     } else if (content == QLatin1String("background colour")) {
-        w.picBG->SetBackColor(0xFFFFFE);  // white but for one step of red
+        chooseColour(0xFFFFFE);  // white but for one step of red
     } else if (content == QLatin1String("background white again")) {
-        w.picBG->SetBackColor(0x00FF00);
-        w.picBG->SetBackColor(White);
+        chooseColour(0x00FF00);
+        chooseColour(White);
     } else if (content == QLatin1String("background picture")) {
         QImage image(20, 20, QImage::Format_RGB32);
         image.fill(Qt::white);  // even an all-white picture is content
@@ -83,7 +84,8 @@ Snapshot Take(const frmLabel& w) {
 
 bool IsCleared(const frmLabel& w) {
     return w.lblCD.Count() == 1 && w.imgBG.Count() == 1 && w.picBG->BackColor() == White &&
-           w.picBG->Picture().Handle() == 0 && w.State.NextLabelIndex == 1 && w.State.NextImageIndex == 1;
+           w.picBG->Picture().Handle() == 0 && w.State.NextLabelIndex == 1 &&
+           w.State.NextImageIndex == 1;
 }
 
 // Scripts the answers: the prompt's button, then for Yes the save dialog (a file, or cancel).
@@ -119,7 +121,7 @@ void VerifyPrompt(LoadedWindow& lw, bool asked) {
 class TestLifecycle : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void newDesign_data();
     void newDesign();
     void closing_data();
@@ -128,6 +130,7 @@ private slots:
     void keptDesignCounters();
     void insertAfterKeptDesign();
     void clearDesignPassesOverGaps();
+    void clearingClosesTheEditor();
     void elementPresence_data();
     void elementPresence();
 };
@@ -146,11 +149,15 @@ void TestLifecycle::newDesign_data() {
     QTest::newRow("text, Cancel") << "one text" << mb::IdCancel << false << true << false;
     QTest::newRow("hidden text, No") << "hidden text" << mb::IdNo << false << true << true;
     QTest::newRow("text removed again") << "text removed again" << 0 << false << false << false;
-    QTest::newRow("gap at index 1, No") << "three texts, first removed" << mb::IdNo << false << true << true;
+    QTest::newRow("gap at index 1, No")
+        << "three texts, first removed" << mb::IdNo << false << true << true;
     QTest::newRow("picture, No") << "picture" << mb::IdNo << false << true << true;
-    QTest::newRow("background colour, Cancel") << "background colour" << mb::IdCancel << false << true << false;
-    QTest::newRow("background white again") << "background white again" << 0 << false << false << false;
-    QTest::newRow("background picture, No") << "background picture" << mb::IdNo << false << true << true;
+    QTest::newRow("background colour, Cancel")
+        << "background colour" << mb::IdCancel << false << true << false;
+    QTest::newRow("background white again")
+        << "background white again" << 0 << false << false << false;
+    QTest::newRow("background picture, No")
+        << "background picture" << mb::IdNo << false << true << true;
 }
 
 void TestLifecycle::newDesign() {
@@ -163,7 +170,7 @@ void TestLifecycle::newDesign() {
     LoadedWindow lw;
     frmLabel& w = lw.w();
     w.SelectFormat(2);  // Mini Case: the format must survive the clearing
-    Build(w, content);
+    Build(lw, content);
     const Snapshot before = Take(w);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kept.bmp"));
@@ -172,7 +179,8 @@ void TestLifecycle::newDesign() {
     w.NewDesign();
 
     VerifyPrompt(lw, asked);
-    QVERIFY2(lw.dialogs().Unanswered.isEmpty(), qPrintable(lw.dialogs().Unanswered.join(QLatin1String("; "))));
+    QVERIFY2(lw.dialogs().Unanswered.isEmpty(),
+             qPrintable(lw.dialogs().Unanswered.join(QLatin1String("; "))));
     if (cleared) {
         QVERIFY(IsCleared(w));
     } else {
@@ -197,9 +205,11 @@ void TestLifecycle::closing_data() {
     QTest::newRow("text, Yes, save cancelled") << "one text" << mb::IdYes << false << true << false;
     QTest::newRow("text, Yes, saved") << "one text" << mb::IdYes << true << true << true;
     // No recount when closing: a raised counter alone is content.
-    QTest::newRow("text removed again, No") << "text removed again" << mb::IdNo << false << true << true;
+    QTest::newRow("text removed again, No")
+        << "text removed again" << mb::IdNo << false << true << true;
     QTest::newRow("hidden text, Cancel") << "hidden text" << mb::IdCancel << false << true << false;
-    QTest::newRow("background colour, Cancel") << "background colour" << mb::IdCancel << false << true << false;
+    QTest::newRow("background colour, Cancel")
+        << "background colour" << mb::IdCancel << false << true << false;
 }
 
 void TestLifecycle::closing() {
@@ -211,7 +221,7 @@ void TestLifecycle::closing() {
 
     LoadedWindow lw;
     frmLabel& w = lw.w();
-    Build(w, content);
+    Build(lw, content);
     const Snapshot before = Take(w);
     const ElementState counters = w.State;
     QTemporaryDir dir;
@@ -223,7 +233,8 @@ void TestLifecycle::closing() {
     QCOMPARE(closed, closes);
     QCOMPARE(w.isVisible(), !closes);
     VerifyPrompt(lw, asked);
-    QVERIFY2(lw.dialogs().Unanswered.isEmpty(), qPrintable(lw.dialogs().Unanswered.join(QLatin1String("; "))));
+    QVERIFY2(lw.dialogs().Unanswered.isEmpty(),
+             qPrintable(lw.dialogs().Unanswered.join(QLatin1String("; "))));
     if (!closes) {
         QCOMPARE(Take(w), before);
         QCOMPARE(w.State.NextLabelIndex, counters.NextLabelIndex);
@@ -237,20 +248,21 @@ void TestLifecycle::closing() {
 // When New Design keeps the design, a counter is 1 exactly when no element of its kind
 // exists, and otherwise lies above every index in use.
 void TestLifecycle::keptDesignCounters_data() {
-    QTest::addColumn<QList<int>>("texts");     // indices loaded, in order
+    QTest::addColumn<QList<int>>("texts");  // indices loaded, in order
     QTest::addColumn<QList<int>>("removedTexts");
     QTest::addColumn<QList<int>>("pictures");
     QTest::addColumn<QList<int>>("removedPictures");
     QTest::addColumn<int>("nextLabel");
     QTest::addColumn<int>("nextImage");
 
-    QTest::newRow("no gaps") << QList<int>{1, 2} << QList<int>{} << QList<int>{1} << QList<int>{} << 3 << 2;
-    QTest::newRow("first text removed") << QList<int>{1, 2, 3} << QList<int>{1} << QList<int>{} << QList<int>{}
-                                        << 4 << 1;
-    QTest::newRow("only the last text left") << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3} << QList<int>{}
-                                             << QList<int>{} << 5 << 1;
-    QTest::newRow("last text removed") << QList<int>{1, 2, 3} << QList<int>{3} << QList<int>{} << QList<int>{} << 3
-                                       << 1;
+    QTest::newRow("no gaps") << QList<int>{1, 2} << QList<int>{} << QList<int>{1} << QList<int>{}
+                             << 3 << 2;
+    QTest::newRow("first text removed")
+        << QList<int>{1, 2, 3} << QList<int>{1} << QList<int>{} << QList<int>{} << 4 << 1;
+    QTest::newRow("only the last text left")
+        << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3} << QList<int>{} << QList<int>{} << 5 << 1;
+    QTest::newRow("last text removed")
+        << QList<int>{1, 2, 3} << QList<int>{3} << QList<int>{} << QList<int>{} << 3 << 1;
     QTest::newRow("all texts removed, a picture with a gap")
         << QList<int>{1, 2} << QList<int>{1, 2} << QList<int>{1, 2} << QList<int>{1} << 1 << 3;
 }
@@ -296,7 +308,27 @@ void TestLifecycle::insertAfterKeptDesign() {
     QCOMPARE(w.lblCD(4).Caption(), QStringLiteral("Text4"));
     QCOMPARE(w.lblCD(2).Caption(), QStringLiteral("Text2"));
     QCOMPARE(w.lblCD(3).Caption(), QStringLiteral("Text3"));
-    QCOMPARE(lw.dialogs().CallsOf(QStringLiteral("MsgBox")).size(), size_t(1));  // the prompt, no error
+    QCOMPARE(lw.dialogs().CallsOf(QStringLiteral("MsgBox")).size(),
+             size_t(1));  // the prompt, no error
+}
+
+// The editor open on a text when the design is thrown away must not type into the
+// removed element.
+void TestLifecycle::clearingClosesTheEditor() {
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.InsertText();
+    w.lblCD_DblClick(1);
+    QTRY_VERIFY(w.txtCD->hasFocus());
+    lw.dialogs().AnswerMsgBox(mb::IdNo);
+    w.NewDesign();
+    QVERIFY(!w.lblCD.IsLoaded(1));
+    QVERIFY(!w.txtCD->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("more"));
+    QCOMPARE(lw.dialogs().CallsOf(QStringLiteral("MsgBox")).size(), size_t(1));  // the prompt alone
+    QVERIFY(lw.dialogs().Unanswered.isEmpty());
 }
 
 void TestLifecycle::clearDesignPassesOverGaps() {

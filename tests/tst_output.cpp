@@ -2,6 +2,8 @@
 // design exactly inside the label's shape, white and the edge line outside it, and a save
 // that fails must never damage a file that was there before.
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,7 +12,6 @@
 #include <QtTest>
 #include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 #include "TestSupport.h"
 #include "output/Render.h"
@@ -32,7 +33,9 @@ constexpr OleColor Green = 0x008000;
 const char* const PrintTemplates[] = {"std_print.png", "jewel_print.png", "minicase_print.png",
                                       "minidisk_print.png"};
 
-bool IsBlack(QRgb c) { return (c & 0xFFFFFF) == 0; }
+bool IsBlack(QRgb c) {
+    return (c & 0xFFFFFF) == 0;
+}
 
 QImage PrintTemplate(int format) {
     return QImage(QStringLiteral(":/resources/") + QLatin1String(PrintTemplates[format]));
@@ -79,7 +82,8 @@ ImageControl& AddSolidPicture(frmLabel& w, QRect pixels, OleColor colour) {
 
 // Every pixel of the surface: the colour where the overlay lets the design through,
 // the overlay's own pixel everywhere else. Returns the first offence, or an empty string.
-QString CheckAgainstOverlay(const QImage& out, const QImage& overlay, std::function<QRgb(int, int)> design) {
+QString CheckAgainstOverlay(const QImage& out, const QImage& overlay,
+                            std::function<QRgb(int, int)> design) {
     for (int y = 0; y < SurfaceHeight; ++y)
         for (int x = 0; x < SurfaceWidth; ++x) {
             const QRgb o = overlay.pixel(x, y);
@@ -95,13 +99,16 @@ QString CheckAgainstOverlay(const QImage& out, const QImage& overlay, std::funct
     return {};
 }
 
-QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+QString Tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
 
 // The program's output, or nothing when it failed.
 std::optional<QString> Run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
@@ -111,7 +118,7 @@ QStringList DirEntries(const QString& dir) {
 
 // Makes every write beyond a size fail as on a full disk, for the life of the object.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -124,7 +131,7 @@ public:
         std::signal(SIGXFSZ, oldHandler_);
     }
 
-private:
+  private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
 };
@@ -134,7 +141,7 @@ private:
 class TestOutput : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void emptyDesign_data();
     void emptyDesign();
     void elementAcrossEdgeShowsOnlyInside_data();
@@ -184,13 +191,15 @@ void TestOutput::emptyDesign() {
     for (int y = 0; y < SurfaceHeight; ++y)
         for (int x = 0; x < SurfaceWidth; ++x) count += (out.pixel(x, y) | 0xFF000000) == crimson;
     QCOMPARE(count, labelPixels);
-    const QString offence = CheckAgainstOverlay(out, w.imgTMP.Image(), [&](int, int) { return crimson; });
+    const QString offence =
+        CheckAgainstOverlay(out, w.imgTMP.Image(), [&](int, int) { return crimson; });
     QVERIFY2(offence.isEmpty(), qPrintable(offence));
 
     QVERIFY(w.Saved);
     const auto boxes = lw.dialogs().CallsOf(QStringLiteral("MsgBox"));
     QCOMPARE(boxes.size(), size_t(1));
-    QCOMPARE(boxes[0].text, QStringLiteral("File saved as '") + path + QStringLiteral("'") + TenSpaces);
+    QCOMPARE(boxes[0].text,
+             QStringLiteral("File saved as '") + path + QStringLiteral("'") + TenSpaces);
     QCOMPARE(boxes[0].title, QStringLiteral("Success"));
     QCOMPARE(boxes[0].flags, 64);
 }
@@ -220,8 +229,10 @@ void TestOutput::elementAcrossEdgeShowsOnlyInside() {
     const QImage templ = PrintTemplate(format);
     int inside = 0;
     for (int y = element.top(); y <= element.bottom(); ++y)
-        for (int x = element.left(); x <= element.right(); ++x) inside += IsBlack(templ.pixel(x, y));
-    QVERIFY2(inside > 0 && inside < element.width() * element.height(), "the element must straddle the edge");
+        for (int x = element.left(); x <= element.right(); ++x)
+            inside += IsBlack(templ.pixel(x, y));
+    QVERIFY2(inside > 0 && inside < element.width() * element.height(),
+             "the element must straddle the edge");
 
     const QRgb green = ToQColor(Green).rgb();
     const QString offence = CheckAgainstOverlay(out, w.imgTMP.Image(), [&](int x, int y) {
@@ -248,7 +259,8 @@ void TestOutput::selectionAndEditorNeverInOutput() {
     QCOMPARE(out.size(), QSize(SurfaceWidth, SurfaceHeight));
 
     const QRgb crimson = ToQColor(Crimson).rgb();
-    const QString offence = CheckAgainstOverlay(out, w.imgTMP.Image(), [&](int, int) { return crimson; });
+    const QString offence =
+        CheckAgainstOverlay(out, w.imgTMP.Image(), [&](int, int) { return crimson; });
     QVERIFY2(offence.isEmpty(), qPrintable(offence));
     for (PictureBox* h : w.picPaintResize) QVERIFY(h->isHidden());
     QVERIFY(w.txtCD->isHidden());
@@ -414,8 +426,9 @@ void TestOutput::printToPdf() {
 
     // At 96 per inch the page shows the picture pixel for pixel from its top-left corner.
     // (Cairo draws an image at 1:1 unfiltered; poppler's own renderer would blur its edges.)
-    QVERIFY(Run(pdftocairo, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                           QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}));
+    QVERIFY(Run(pdftocairo,
+                {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}));
     const QImage page(dir.filePath(QStringLiteral("page.png")));
     QVERIFY(page.width() > SurfaceWidth && page.height() > SurfaceHeight);
     const QImage expected = w.picFinal.Image();

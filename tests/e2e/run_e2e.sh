@@ -40,7 +40,9 @@ log() { echo "e2e: $*"; }
 
 fail() {
   echo "FAIL: $*"
-  if [ -n "${DISPLAY:-}" ]; then
+  if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "The X server ${DISPLAY:-} is no longer running (something else ended it)."
+  elif [ -n "${DISPLAY:-}" ]; then
     import -window root "$work/screen.png" 2>/dev/null && echo "Screen at the failure: $work/screen.png"
     echo "Windows on the screen:"
     for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
