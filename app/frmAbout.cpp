@@ -32,11 +32,11 @@ QFont TahomaPoints(double points, bool bold = false) {
 
 // A label that reports a click: press and release of the left button on it.
 class ClickLabel : public QLabel {
-  public:
+public:
     using QLabel::QLabel;
     std::function<void()> Click;
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) pressed_ = true;
         event->accept();
@@ -49,7 +49,7 @@ class ClickLabel : public QLabel {
         if (click && Click) Click();
     }
 
-  private:
+private:
     bool pressed_ = false;
 };
 

@@ -9,7 +9,7 @@ class QPushButton;
 // two links (web site, e-mail) that the desktop opens. Built afresh for every showing.
 class frmAbout : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmAbout(QWidget* owner);
 
     QLabel* Label4 = nullptr;  // title and version
@@ -23,10 +23,10 @@ class frmAbout : public QDialog {
     static QString VersionLine();
     static QString NoticeText();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     void CreateControls();
     void Form_Load();
     void Label2_Click();

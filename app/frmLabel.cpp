@@ -101,21 +101,27 @@ void frmLabel::CreateControls() {
         picPaintResize[size_t(i)] = h;
     }
 
-    picJewel = MaskBox(picBG, QStringLiteral("picJewel"), QStringLiteral(":/resources/jewel_print.png"));
-    picJewelMini =
-        MaskBox(picBG, QStringLiteral("picJewelMini"), QStringLiteral(":/resources/minicase_print.png"));
-    picCDMini = MaskBox(picBG, QStringLiteral("picCDMini"), QStringLiteral(":/resources/minidisk_print.png"));
+    picJewel =
+        MaskBox(picBG, QStringLiteral("picJewel"), QStringLiteral(":/resources/jewel_print.png"));
+    picJewelMini = MaskBox(picBG, QStringLiteral("picJewelMini"),
+                           QStringLiteral(":/resources/minicase_print.png"));
+    picCDMini = MaskBox(picBG, QStringLiteral("picCDMini"),
+                        QStringLiteral(":/resources/minidisk_print.png"));
 
     // Screen masks lie over the surface on the window; picMain is the one shown at first.
-    picMain = MaskBox(this, QStringLiteral("picMain"), QStringLiteral(":/resources/std_screen.png"));
+    picMain =
+        MaskBox(this, QStringLiteral("picMain"), QStringLiteral(":/resources/std_screen.png"));
     picMain->show();
-    picMainJewel = MaskBox(this, QStringLiteral("picMainJewel"), QStringLiteral(":/resources/jewel_screen.png"));
-    picMainJewelMini =
-        MaskBox(this, QStringLiteral("picMainJewelMini"), QStringLiteral(":/resources/minicase_screen.png"));
-    picMainMini = MaskBox(this, QStringLiteral("picMainMini"), QStringLiteral(":/resources/minidisk_screen.png"));
+    picMainJewel = MaskBox(this, QStringLiteral("picMainJewel"),
+                           QStringLiteral(":/resources/jewel_screen.png"));
+    picMainJewelMini = MaskBox(this, QStringLiteral("picMainJewelMini"),
+                               QStringLiteral(":/resources/minicase_screen.png"));
+    picMainMini = MaskBox(this, QStringLiteral("picMainMini"),
+                          QStringLiteral(":/resources/minidisk_screen.png"));
     for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
         mask->setFocusPolicy(Qt::NoFocus);
-    for (PictureBox* mask : {picCD, picJewel, picJewelMini, picCDMini}) mask->setFocusPolicy(Qt::NoFocus);
+    for (PictureBox* mask : {picCD, picJewel, picJewelMini, picCDMini})
+        mask->setFocusPolicy(Qt::NoFocus);
 
     imgCDBack = Picture(QImage(QStringLiteral(":/resources/std_overlay.png")));
     imgJewelBack = Picture(QImage(QStringLiteral(":/resources/jewel_overlay.png")));
@@ -140,10 +146,12 @@ void frmLabel::CreateControls() {
     PopUp = std::make_unique<frmPopUp>();
 }
 
-QAction* frmLabel::AddButton(QToolBar* bar, const QString& key, const QString& icon, const QString& tip) {
+QAction* frmLabel::AddButton(QToolBar* bar, const QString& key, const QString& icon,
+                             const QString& tip) {
     QIcon i;
     i.addFile(QStringLiteral(":/resources/icons/%1.png").arg(icon), QSize(), QIcon::Normal);
-    i.addFile(QStringLiteral(":/resources/icons/%1_disabled.png").arg(icon), QSize(), QIcon::Disabled);
+    i.addFile(QStringLiteral(":/resources/icons/%1_disabled.png").arg(icon), QSize(),
+              QIcon::Disabled);
     QAction* action = bar->addAction(i, tip);
     action->setObjectName(key);
     action->setData(key);
@@ -158,14 +166,17 @@ void frmLabel::CreateToolbars() {
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
     for (const ToolbarButton& b : Toolbar1Buttons)
-        AddButton(Toolbar1, QString::fromLatin1(b.key), QString::fromLatin1(b.icon), QString::fromLatin1(b.tip));
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { RunHandler([&] { Toolbar1_ButtonClick(a->data().toString()); }); });
+        AddButton(Toolbar1, QString::fromLatin1(b.key), QString::fromLatin1(b.icon),
+                  QString::fromLatin1(b.tip));
+    connect(Toolbar1, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        RunHandler([&] { Toolbar1_ButtonClick(a->data().toString()); });
+    });
 
     // The format buttons sit in a box on the toolbar, in two columns.
     Picture1 = new QWidget(Toolbar1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(TwipsToPixels(4560), TwipsToPixels(50), TwipsToPixels(2295), TwipsToPixels(615));
+    Picture1->setGeometry(TwipsToPixels(4560), TwipsToPixels(50), TwipsToPixels(2295),
+                          TwipsToPixels(615));
     struct Place {
         QRadioButton* frmLabel::*option;
         const char* caption;
@@ -182,7 +193,8 @@ void frmLabel::CreateToolbars() {
         option->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
                             TwipsToPixels(255));
         option->setFocusPolicy(Qt::NoFocus);
-        connect(option, &QRadioButton::clicked, this, [this, format] { RunHandler([&] { SelectFormat(format); }); });
+        connect(option, &QRadioButton::clicked, this,
+                [this, format] { RunHandler([&] { SelectFormat(format); }); });
         this->*(p.option) = option;
         ++format;
     }
@@ -193,8 +205,9 @@ void frmLabel::CreateToolbars() {
     Toolbar2->setIconSize(QSize(32, 32));
     Toolbar2->setMovable(false);
     AddButton(Toolbar2, QStringLiteral("kHelp"), QStringLiteral("about"), QStringLiteral("About"));
-    connect(Toolbar2, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { RunHandler([&] { Toolbar2_ButtonClick(a->data().toString()); }); });
+    connect(Toolbar2, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        RunHandler([&] { Toolbar2_ButtonClick(a->data().toString()); });
+    });
 
     const int height = Toolbar1->sizeHint().height();
     Toolbar1->setGeometry(0, 0, TwipsToPixels(SurfaceWidthTwips + 2 * MarginTwips), height);
@@ -202,23 +215,37 @@ void frmLabel::CreateToolbars() {
 }
 
 void frmLabel::BindEvents() {
-    picBG->Events.MouseDown = [this](int16_t, int b, int s, double x, double y) { picBG_MouseDown(b, s, x, y); };
+    picBG->Events.MouseDown = [this](int16_t, int b, int s, double x, double y) {
+        picBG_MouseDown(b, s, x, y);
+    };
     picBG->Events.Click = [this](int16_t) { picBG_Click(); };
     // A click on a screen mask, outside the label's shape, clears the selection display.
     for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
         mask->Events.Click = [this](int16_t) { ShowMove(0); };
 
     Label& label = lblCD(0);
-    label.Events.MouseDown = [this](int16_t i, int b, int s, double x, double y) { lblCD_MouseDown(i, b, s, x, y); };
-    label.Events.MouseMove = [this](int16_t i, int b, int s, double x, double y) { lblCD_MouseMove(i, b, s, x, y); };
-    label.Events.MouseUp = [this](int16_t i, int b, int s, double x, double y) { lblCD_MouseUp(i, b, s, x, y); };
+    label.Events.MouseDown = [this](int16_t i, int b, int s, double x, double y) {
+        lblCD_MouseDown(i, b, s, x, y);
+    };
+    label.Events.MouseMove = [this](int16_t i, int b, int s, double x, double y) {
+        lblCD_MouseMove(i, b, s, x, y);
+    };
+    label.Events.MouseUp = [this](int16_t i, int b, int s, double x, double y) {
+        lblCD_MouseUp(i, b, s, x, y);
+    };
     label.Events.Click = [this](int16_t i) { lblCD_Click(i); };
     label.Events.DblClick = [this](int16_t i) { lblCD_DblClick(i); };
 
     ImageControl& image = imgBG(0);
-    image.Events.MouseDown = [this](int16_t i, int b, int s, double x, double y) { imgBG_MouseDown(i, b, s, x, y); };
-    image.Events.MouseMove = [this](int16_t i, int b, int s, double x, double y) { imgBG_MouseMove(i, b, s, x, y); };
-    image.Events.MouseUp = [this](int16_t i, int b, int s, double x, double y) { imgBG_MouseUp(i, b, s, x, y); };
+    image.Events.MouseDown = [this](int16_t i, int b, int s, double x, double y) {
+        imgBG_MouseDown(i, b, s, x, y);
+    };
+    image.Events.MouseMove = [this](int16_t i, int b, int s, double x, double y) {
+        imgBG_MouseMove(i, b, s, x, y);
+    };
+    image.Events.MouseUp = [this](int16_t i, int b, int s, double x, double y) {
+        imgBG_MouseUp(i, b, s, x, y);
+    };
     image.Events.Click = [this](int16_t i) { imgBG_Click(i); };
 
     for (PictureBox* h : picPaintResize) {
@@ -252,7 +279,8 @@ void frmLabel::BindEvents() {
         {PopUp->mnuRemoveBG, &frmLabel::mnuRemoveBG_Click},
     };
     for (const auto& [action, handler] : commands)
-        connect(action, &QAction::triggered, this, [this, h = handler] { RunHandler([&] { (this->*h)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, h = handler] { RunHandler([&] { (this->*h)(); }); });
 }
 
 bool frmLabel::Form_Load() {
@@ -281,8 +309,10 @@ void frmLabel::LoadSteps() {
     const double toolbarHeight = PixelsToTwips(Toolbar1->height());
     const double toolbarTop = PixelsToTwips(Toolbar1->y());
     const double surfaceTop = toolbarHeight + toolbarTop + MarginTwips;
-    setFixedSize(TwipsToPixels(MarginTwips) + TwipsToPixels(picCD->ScaleWidth()) + TwipsToPixels(MarginTwips),
-                 TwipsToPixels(surfaceTop) + TwipsToPixels(picCD->ScaleHeight()) + TwipsToPixels(MarginTwips));
+    setFixedSize(TwipsToPixels(MarginTwips) + TwipsToPixels(picCD->ScaleWidth()) +
+                     TwipsToPixels(MarginTwips),
+                 TwipsToPixels(surfaceTop) + TwipsToPixels(picCD->ScaleHeight()) +
+                     TwipsToPixels(MarginTwips));
     Toolbar1->resize(width(), Toolbar1->height());
 
     picBG->MoveTwips(MarginTwips, surfaceTop);
@@ -310,24 +340,34 @@ void frmLabel::LoadSteps() {
 }
 
 std::array<PictureBox*, 8> frmLabel::Masks() const {
-    return {picMain, picCD, picMainJewel, picJewel, picMainMini, picCDMini, picMainJewelMini, picJewelMini};
+    return {picMain,     picCD,     picMainJewel,     picJewel,
+            picMainMini, picCDMini, picMainJewelMini, picJewelMini};
 }
 
 void frmLabel::Toolbar1_ButtonClick(const QString& Key) {
-    if (Key == QLatin1String("kNew")) NewDesign();
-    else if (Key == QLatin1String("kSave")) OutputDesign(false);
-    else if (Key == QLatin1String("kPrint")) OutputDesign(true);
-    else if (Key == QLatin1String("kText")) InsertText();
-    else if (Key == QLatin1String("kPicture")) InsertPicture(false);
-    else if (Key == QLatin1String("kCDBG")) ChangeBackgroundColor();
-    else if (Key == QLatin1String("kBGPIC")) InsertPicture(true);
+    if (Key == QLatin1String("kNew"))
+        NewDesign();
+    else if (Key == QLatin1String("kSave"))
+        OutputDesign(false);
+    else if (Key == QLatin1String("kPrint"))
+        OutputDesign(true);
+    else if (Key == QLatin1String("kText"))
+        InsertText();
+    else if (Key == QLatin1String("kPicture"))
+        InsertPicture(false);
+    else if (Key == QLatin1String("kCDBG"))
+        ChangeBackgroundColor();
+    else if (Key == QLatin1String("kBGPIC"))
+        InsertPicture(true);
 }
 
 void frmLabel::Toolbar2_ButtonClick(const QString& Key) {
     if (Key == QLatin1String("kHelp")) ShowAbout();
 }
 
-void frmLabel::PopupMenu(QMenu* menu) { DialogService::Current().PopupMenu(*menu, QCursor::pos()); }
+void frmLabel::PopupMenu(QMenu* menu) {
+    DialogService::Current().PopupMenu(*menu, QCursor::pos());
+}
 
 void frmLabel::closeEvent(QCloseEvent* event) {
     if (unloaded_) {

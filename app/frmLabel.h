@@ -90,16 +90,16 @@ public:
     // --- Commands -------------------------------------------------------------------
     void Toolbar1_ButtonClick(const QString& Key);
     void Toolbar2_ButtonClick(const QString& Key);
-    void InsertText();                         // elements/TextElements.cpp
-    void InsertPicture(bool asBackground);     // elements/PictureElements.cpp
-    void ChangeBackgroundColor();              // surface/Background.cpp
-    void OutputDesign(bool toPrinter);         // output/OutputDesign.cpp
-    void NewDesign();                          // app/DesignLifecycle.cpp
-    void ClearDesign();                        // app/DesignLifecycle.cpp
-    bool IsLabelLoaded(int index) const;       // app/DesignLifecycle.cpp
-    bool IsImageLoaded(int index) const;       // app/DesignLifecycle.cpp
-    bool QueryUnload();                        // true keeps the window open
-    void ShowAbout();                          // app/frmAbout.cpp
+    void InsertText();                      // elements/TextElements.cpp
+    void InsertPicture(bool asBackground);  // elements/PictureElements.cpp
+    void ChangeBackgroundColor();           // surface/Background.cpp
+    void OutputDesign(bool toPrinter);      // output/OutputDesign.cpp
+    void NewDesign();                       // app/DesignLifecycle.cpp
+    void ClearDesign();                     // app/DesignLifecycle.cpp
+    bool IsLabelLoaded(int index) const;    // app/DesignLifecycle.cpp
+    bool IsImageLoaded(int index) const;    // app/DesignLifecycle.cpp
+    bool QueryUnload();                     // true keeps the window open
+    void ShowAbout();                       // app/frmAbout.cpp
 
     // --- Event handlers ---------------------------------------------------------------
     void picBG_MouseDown(int Button, int Shift, double X, double Y);  // surface/Background.cpp

@@ -18,7 +18,7 @@ using namespace platform;
 namespace {
 
 class Design {
-  public:
+public:
     explicit Design(bool photograph) {
         DialogService::Install(&dialogs_);
         w_ = std::make_unique<frmLabel>();
@@ -69,7 +69,7 @@ class Design {
     void Release() { Send(QEvent::MouseButtonRelease, grab_, Qt::LeftButton, Qt::NoButton); }
     QPointF Where() const { return {dragged_->Left(), dragged_->Top()}; }
 
-  private:
+private:
     QString Photo(QSize size) {
         QImage image(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {

@@ -13,7 +13,8 @@ static void BM_ShapeAllEightMasks(benchmark::State& state) {
         for (const char* kind : {"screen", "print"}) {
             auto box = std::make_unique<PictureBox>(&host);
             box->SetSizeTwips(7515, 7350);
-            box->SetPicture(Picture(QImage(QStringLiteral(":/resources/%1_%2.png").arg(format, kind))));
+            box->SetPicture(
+                Picture(QImage(QStringLiteral(":/resources/%1_%2.png").arg(format, kind))));
             masks.push_back(std::move(box));
         }
     clsTransForm shaper;

@@ -33,4 +33,6 @@ void frmLabel::PlaceCorners() {
 }
 
 // A click on the empty surface clears the selection display; the current elements stay.
-void frmLabel::picBG_Click() { ShowMove(0); }
+void frmLabel::picBG_Click() {
+    ShowMove(0);
+}

@@ -13,7 +13,9 @@ constexpr double TwiceCentreLine = 7160;
 
 // Hiding the editor hands the keyboard focus to the surface (the text box sees to it), so
 // no key typed afterwards reaches the element.
-void CloseEditor(frmLabel& w) { w.txtCD->setVisible(false); }
+void CloseEditor(frmLabel& w) {
+    w.txtCD->setVisible(false);
+}
 }  // namespace
 
 void frmLabel::InsertText() {

@@ -16,6 +16,8 @@ inline QColor ToQColor(OleColor c) {
 inline OleColor FromQColor(const QColor& c) {
     return OleColor(c.red()) | (OleColor(c.green()) << 8) | (OleColor(c.blue()) << 16);
 }
-inline OleColor FromRgb(QRgb rgb) { return FromQColor(QColor(rgb)); }
+inline OleColor FromRgb(QRgb rgb) {
+    return FromQColor(QColor(rgb));
+}
 
 }  // namespace platform

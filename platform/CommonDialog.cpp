@@ -32,7 +32,8 @@ void CommonDialog::ShowFont() {
     showWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowFont(d); });
 }
 void CommonDialog::ShowPrinter(QPrinter& printer) {
-    showWith(*this, [&](CommonDialog& d) { return DialogService::Current().ShowPrinter(d, printer); });
+    showWith(*this,
+             [&](CommonDialog& d) { return DialogService::Current().ShowPrinter(d, printer); });
 }
 
 }  // namespace platform

@@ -21,8 +21,9 @@ public:
     T& operator()(int index) const {
         auto it = elements_.find(index);
         if (it == elements_.end())
-            throw RuntimeError(err::ControlArrayElementMissing,
-                               QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+            throw RuntimeError(
+                err::ControlArrayElementMissing,
+                QStringLiteral("Control array element '%1' doesn't exist").arg(index));
         return *it->second;
     }
 
@@ -33,7 +34,8 @@ public:
             throw RuntimeError(err::Overflow, QStringLiteral("Overflow"));
         if (IsLoaded(index))
             throw RuntimeError(err::ObjectAlreadyLoaded, QStringLiteral("Object already loaded"));
-        std::unique_ptr<T> copy(static_cast<T*>(elements_.at(0)->CloneAs(int16_t(index)).release()));
+        std::unique_ptr<T> copy(
+            static_cast<T*>(elements_.at(0)->CloneAs(int16_t(index)).release()));
         T& ref = *copy;
         elements_.emplace(index, std::move(copy));
         return ref;
@@ -44,8 +46,9 @@ public:
             throw RuntimeError(err::CannotUnloadDesignTimeControl,
                                QStringLiteral("Can't unload controls created at design time"));
         if (elements_.erase(index) == 0)
-            throw RuntimeError(err::ControlArrayElementMissing,
-                               QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+            throw RuntimeError(
+                err::ControlArrayElementMissing,
+                QStringLiteral("Control array element '%1' doesn't exist").arg(index));
     }
 
     int LBound() const { return elements_.begin()->first; }

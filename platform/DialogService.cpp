@@ -17,15 +17,21 @@ DialogService& DialogService::Current() {
     return *installed;
 }
 
-void DialogService::Install(DialogService* service) { installed = service; }
+void DialogService::Install(DialogService* service) {
+    installed = service;
+}
 
-QString ApplicationTitle() { return QStringLiteral(ORBELLINE_TITLE); }
+QString ApplicationTitle() {
+    return QStringLiteral(ORBELLINE_TITLE);
+}
 
 int MsgBox(const QString& prompt, int flags, const QString& title) {
     return DialogService::Current().MsgBox(prompt, flags, title);
 }
 
-void Beep() { DialogService::Current().Beep(); }
+void Beep() {
+    DialogService::Current().Beep();
+}
 
 void RunHandler(const std::function<void()>& handler) {
     try {

@@ -52,7 +52,8 @@ const QImage& ImageControl::Scaled(const QSize& size) const {
     const QImage& full = picture_.Image();
     if (source_.isNull()) {
         source_ = (full.width() > ReducedSide || full.height() > ReducedSide)
-                      ? full.scaled(ReducedSide, ReducedSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                      ? full.scaled(ReducedSide, ReducedSide, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation)
                       : full;
     }
     const bool upOrHuge = size.width() > source_.width() || size.height() > source_.height();

@@ -112,7 +112,8 @@ void Label::Paint(QPainter& painter) const {
     if (caption_.isEmpty()) return;
     painter.setFont(LayoutFont(font_));
     painter.setPen(ToQColor(foreColor_));
-    painter.drawText(frame.topLeft() + QPointF(0, QFontMetricsF(LayoutFont(font_)).ascent()), caption_);
+    painter.drawText(frame.topLeft() + QPointF(0, QFontMetricsF(LayoutFont(font_)).ascent()),
+                     caption_);
 }
 
 }  // namespace platform

@@ -4,10 +4,14 @@ namespace platform {
 
 int ButtonOf(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return button::Left;
-        case Qt::RightButton: return button::Right;
-        case Qt::MiddleButton: return button::Middle;
-        default: return 0;
+        case Qt::LeftButton:
+            return button::Left;
+        case Qt::RightButton:
+            return button::Right;
+        case Qt::MiddleButton:
+            return button::Middle;
+        default:
+            return 0;
     }
 }
 
@@ -21,13 +25,20 @@ int ButtonsOf(Qt::MouseButtons bs) {
 
 Qt::CursorShape CursorFor(int mousePointer) {
     switch (mousePointer) {
-        case pointer::SizeAll: return Qt::SizeAllCursor;
-        case pointer::SizeNESW: return Qt::SizeBDiagCursor;
-        case pointer::SizeNS: return Qt::SizeVerCursor;
-        case pointer::SizeNWSE: return Qt::SizeFDiagCursor;
-        case pointer::SizeWE: return Qt::SizeHorCursor;
-        case pointer::Custom: return Qt::PointingHandCursor;
-        default: return Qt::ArrowCursor;
+        case pointer::SizeAll:
+            return Qt::SizeAllCursor;
+        case pointer::SizeNESW:
+            return Qt::SizeBDiagCursor;
+        case pointer::SizeNS:
+            return Qt::SizeVerCursor;
+        case pointer::SizeNWSE:
+            return Qt::SizeFDiagCursor;
+        case pointer::SizeWE:
+            return Qt::SizeHorCursor;
+        case pointer::Custom:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 

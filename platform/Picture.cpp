@@ -11,11 +11,14 @@ namespace platform {
 
 namespace {
 
-QString quoted(const QString& fileName) { return QStringLiteral("'%1'").arg(fileName); }
+QString quoted(const QString& fileName) {
+    return QStringLiteral("'%1'").arg(fileName);
+}
 
 [[noreturn]] void invalidPicture(const QString& fileName, const QString& cause) {
-    throw RuntimeError(err::InvalidPicture,
-                       QStringLiteral("Cannot read %1 as a picture: %2.").arg(quoted(fileName), cause));
+    throw RuntimeError(
+        err::InvalidPicture,
+        QStringLiteral("Cannot read %1 as a picture: %2.").arg(quoted(fileName), cause));
 }
 
 // Screen drawing is fastest from premultiplied ARGB (or plain RGB when opaque).
@@ -50,7 +53,8 @@ Picture Picture::LoadPicture(const QString& fileName) {
 
     const QFileInfo info(fileName);
     if (!info.exists())
-        throw RuntimeError(err::FileNotFound, QStringLiteral("File not found: %1").arg(quoted(fileName)));
+        throw RuntimeError(err::FileNotFound,
+                           QStringLiteral("File not found: %1").arg(quoted(fileName)));
     if (!info.isFile()) invalidPicture(fileName, QStringLiteral("it is a folder, not a file"));
 
     const QString suffix = info.suffix().toLower();
@@ -105,7 +109,11 @@ void Picture::SavePicture(const QString& fileName) const {
     if (!file.commit()) fail(file.errorString().toLower());
 }
 
-int32_t Picture::Width() const { return PixelsToHimetric(image_.width()); }
-int32_t Picture::Height() const { return PixelsToHimetric(image_.height()); }
+int32_t Picture::Width() const {
+    return PixelsToHimetric(image_.width());
+}
+int32_t Picture::Height() const {
+    return PixelsToHimetric(image_.height());
+}
 
 }  // namespace platform

@@ -36,8 +36,12 @@ void PictureBox::SetSizeTwips(double width, double height) {
 }
 
 // The inner size is what the screen realises: whole pixels.
-double PictureBox::ScaleWidth() const { return ToScale(width()); }
-double PictureBox::ScaleHeight() const { return ToScale(height()); }
+double PictureBox::ScaleWidth() const {
+    return ToScale(width());
+}
+double PictureBox::ScaleHeight() const {
+    return ToScale(height());
+}
 
 void PictureBox::SetBackColor(OleColor color) {
     backColor_ = color;
@@ -91,7 +95,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     PaintContent(painter, event->region().boundingRect());
 }
 
-void PictureBox::AddWindowless(WindowlessControl* control) { order_.push_back(control); }
+void PictureBox::AddWindowless(WindowlessControl* control) {
+    order_.push_back(control);
+}
 
 void PictureBox::RemoveWindowless(WindowlessControl* control) {
     order_.erase(std::remove(order_.begin(), order_.end(), control), order_.end());
@@ -138,7 +144,8 @@ void PictureBox::SendMouse(const Routed& to, MouseHandler MouseBindings::*which,
                            const QPointF& pixel) {
     if (to.kind == Target::Self) {
         MouseHandler handler = Events.*which;
-        if (handler) RunHandler([&] { handler(index_, button, 0, ToScale(pixel.x()), ToScale(pixel.y())); });
+        if (handler)
+            RunHandler([&] { handler(index_, button, 0, ToScale(pixel.x()), ToScale(pixel.y())); });
     } else if (to.kind == Target::Control) {
         // The handler may unload the control: take what it needs first.
         MouseHandler handler = to.control->Events.*which;
@@ -235,7 +242,8 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() != Qt::NoButton) return;
 
     const Routed released = capturing_ ? captured_ : to;
-    bool click = !suppressClick_ && event->button() == Qt::LeftButton && released.kind != Target::Gone;
+    bool click =
+        !suppressClick_ && event->button() == Qt::LeftButton && released.kind != Target::Gone;
     if (click) {
         const Routed under = RouteAt(pixel);
         click = released.kind == Target::Self ? rect().contains(pixel.toPoint())

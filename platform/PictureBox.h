@@ -93,7 +93,8 @@ private:
         WindowlessControl* control = nullptr;
     };
     Routed RouteAt(const QPointF& pixel) const;
-    void SendMouse(const Routed& to, MouseHandler MouseBindings::*which, int button, const QPointF& pixel);
+    void SendMouse(const Routed& to, MouseHandler MouseBindings::*which, int button,
+                   const QPointF& pixel);
     void SendIndex(const Routed& to, IndexHandler MouseBindings::*which);
     void EndCapture();
     void UpdateCursor(const Routed& over);

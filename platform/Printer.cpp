@@ -11,10 +11,12 @@ void Printer::PaintPicture(const Picture& picture, double x, double y) {
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(&printer_)) {
             painter_.reset();
-            const QString target = printer_.outputFileName().isEmpty()
-                                       ? QStringLiteral("the printer '%1'").arg(printer_.printerName())
-                                       : QStringLiteral("'%1'").arg(printer_.outputFileName());
-            throw RuntimeError(err::PathFileAccess, QStringLiteral("Cannot print to %1.").arg(target));
+            const QString target =
+                printer_.outputFileName().isEmpty()
+                    ? QStringLiteral("the printer '%1'").arg(printer_.printerName())
+                    : QStringLiteral("'%1'").arg(printer_.outputFileName());
+            throw RuntimeError(err::PathFileAccess,
+                               QStringLiteral("Cannot print to %1.").arg(target));
         }
         // A label is a picture for the eye: no lossy compression on its way to the page.
         painter_->setRenderHint(QPainter::LosslessImageRendering);

@@ -25,7 +25,8 @@ QStringList QtNameFilters(const QString& filter) {
         QStringList patterns;
         for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!p.trimmed().isEmpty()) patterns << p.trimmed();
-        result << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+        result << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(),
+                                                patterns.join(QLatin1Char(' ')));
     }
     return result;
 }
@@ -35,37 +36,64 @@ int QtDialogService::MsgBox(const QString& prompt, int flags, const QString& tit
     box.setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
     box.setText(prompt);
     switch (flags & 0x70) {
-        case mb::Critical: box.setIcon(QMessageBox::Critical); break;
-        case mb::Question: box.setIcon(QMessageBox::Question); break;
-        case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case mb::Information: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case mb::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case mb::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case mb::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case mb::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     QList<QMessageBox::StandardButton> buttons;
     switch (flags & 0x7) {
-        case mb::OKCancel: buttons = {QMessageBox::Ok, QMessageBox::Cancel}; break;
-        case mb::YesNoCancel: buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
-        case mb::YesNo: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
-        default: buttons = {QMessageBox::Ok}; break;
+        case mb::OKCancel:
+            buttons = {QMessageBox::Ok, QMessageBox::Cancel};
+            break;
+        case mb::YesNoCancel:
+            buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+            break;
+        case mb::YesNo:
+            buttons = {QMessageBox::Yes, QMessageBox::No};
+            break;
+        default:
+            buttons = {QMessageBox::Ok};
+            break;
     }
     QMessageBox::StandardButtons set;
     for (auto b : buttons) set |= b;
     box.setStandardButtons(set);
     const int defaultIndex = (flags & 0xF00) / 0x100;
     box.setDefaultButton(buttons.value(defaultIndex, buttons.first()));
-    if (buttons.contains(QMessageBox::Cancel)) box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons.contains(QMessageBox::No)) box.setEscapeButton(QMessageBox::No);
-    else box.setEscapeButton(QMessageBox::Ok);
+    if (buttons.contains(QMessageBox::Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons.contains(QMessageBox::No))
+        box.setEscapeButton(QMessageBox::No);
+    else
+        box.setEscapeButton(QMessageBox::Ok);
 
     switch (box.exec()) {
-        case QMessageBox::Yes: return mb::IdYes;
-        case QMessageBox::No: return mb::IdNo;
-        case QMessageBox::Cancel: return mb::IdCancel;
-        default: return mb::IdOk;
+        case QMessageBox::Yes:
+            return mb::IdYes;
+        case QMessageBox::No:
+            return mb::IdNo;
+        case QMessageBox::Cancel:
+            return mb::IdCancel;
+        default:
+            return mb::IdOk;
     }
 }
 
-void QtDialogService::Beep() { QApplication::beep(); }
+void QtDialogService::Beep() {
+    QApplication::beep();
+}
 
 namespace {
 bool runFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
@@ -97,7 +125,8 @@ bool QtDialogService::ShowSave(CommonDialog& dialog) {
 }
 
 bool QtDialogService::ShowColor(CommonDialog& dialog) {
-    const QColor chosen = QColorDialog::getColor(ToQColor(dialog.Color), QApplication::activeWindow());
+    const QColor chosen =
+        QColorDialog::getColor(ToQColor(dialog.Color), QApplication::activeWindow());
     if (!chosen.isValid()) return false;
     dialog.Color = FromQColor(chosen);
     return true;
@@ -123,7 +152,8 @@ bool QtDialogService::ShowFont(CommonDialog& dialog) {
     auto* swatch = new QLabel(&box);
     swatch->setFixedSize(48, 20);
     auto paintSwatch = [&] {
-        swatch->setStyleSheet(QStringLiteral("background:%1;border:1px solid #808080;").arg(color.name()));
+        swatch->setStyleSheet(
+            QStringLiteral("background:%1;border:1px solid #808080;").arg(color.name()));
     };
     paintSwatch();
     QObject::connect(colorButton, &QPushButton::clicked, &box, [&] {
@@ -164,8 +194,12 @@ bool QtDialogService::ShowPrinter(CommonDialog&, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtDialogService::PopupMenu(QMenu& menu, const QPoint& globalPos) { menu.exec(globalPos); }
+void QtDialogService::PopupMenu(QMenu& menu, const QPoint& globalPos) {
+    menu.exec(globalPos);
+}
 
-void QtDialogService::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtDialogService::OpenUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
 }  // namespace platform

@@ -24,7 +24,9 @@ constexpr int CancelSelected = 32755;
 class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+        : std::runtime_error(description.toStdString()),
+          number_(number),
+          description_(description) {}
 
     int Number() const { return number_; }
     const QString& Description() const { return description_; }

@@ -12,7 +12,9 @@ void ScriptedDialogService::AnswerOpen(const QString& file) {
     });
 }
 
-void ScriptedDialogService::AnswerSave(const QString& file) { AnswerOpen(file); }
+void ScriptedDialogService::AnswerSave(const QString& file) {
+    AnswerOpen(file);
+}
 
 void ScriptedDialogService::AnswerColor(OleColor color) {
     AnswerDialog([color](CommonDialog& d) {
@@ -39,9 +41,12 @@ int ScriptedDialogService::MsgBox(const QString& prompt, int flags, const QStrin
         Unanswered << QStringLiteral("MsgBox: %1").arg(prompt);
         switch (flags & 0x7) {
             case mb::YesNoCancel:
-            case mb::OKCancel: return mb::IdCancel;
-            case mb::YesNo: return mb::IdNo;
-            default: return mb::IdOk;
+            case mb::OKCancel:
+                return mb::IdCancel;
+            case mb::YesNo:
+                return mb::IdNo;
+            default:
+                return mb::IdOk;
         }
     }
     const int answer = msgBoxes_.front();

@@ -15,7 +15,8 @@ namespace platform {
 class ScriptedDialogService : public DialogService {
 public:
     struct Call {
-        QString kind;  // "MsgBox", "Beep", "Open", "Save", "Color", "Font", "Printer", "Menu", "Url"
+        QString
+            kind;  // "MsgBox", "Beep", "Open", "Save", "Color", "Font", "Printer", "Menu", "Url"
         QString text;  // message text, menu title or URL
         QString title;
         int flags = 0;
@@ -28,10 +29,10 @@ public:
     void AnswerMsgBox(int answer) { msgBoxes_.push_back(answer); }
     // One answer for the next file, colour or font dialog, in order of showing.
     void AnswerDialog(DialogAnswer answer) { dialogs_.push_back(std::move(answer)); }
-    void AnswerOpen(const QString& file);     // chooses a file
-    void AnswerSave(const QString& file);     // chooses a file name
-    void AnswerColor(OleColor color);         // chooses a colour
-    void AnswerCancel();                      // cancels the next dialog
+    void AnswerOpen(const QString& file);  // chooses a file
+    void AnswerSave(const QString& file);  // chooses a file name
+    void AnswerColor(OleColor color);      // chooses a colour
+    void AnswerCancel();                   // cancels the next dialog
     void AnswerPrinter(PrinterAnswer answer) { printers_.push_back(std::move(answer)); }
     void AnswerPrintToPdf(const QString& pdfFile);
     // The entry (object name or text) to choose in the next pop-up menu; empty dismisses it.

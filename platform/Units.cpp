@@ -7,9 +7,13 @@
 namespace platform {
 
 namespace {
-double roundHalfEven(double value) { return std::nearbyint(value); }  // default FE_TONEAREST
+double roundHalfEven(double value) {
+    return std::nearbyint(value);
+}  // default FE_TONEAREST
 
-[[noreturn]] void overflow() { throw RuntimeError(err::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] void overflow() {
+    throw RuntimeError(err::Overflow, QStringLiteral("Overflow"));
+}
 }  // namespace
 
 int16_t CInt(double value) {
@@ -26,8 +30,12 @@ int32_t CLng(double value) {
     return static_cast<int32_t>(r);
 }
 
-int TwipsToPixels(double twips) { return CLng(twips / TwipsPerPixel); }
+int TwipsToPixels(double twips) {
+    return CLng(twips / TwipsPerPixel);
+}
 
-int32_t PixelsToHimetric(int pixels) { return CLng(pixels * 2540.0 / 96.0); }
+int32_t PixelsToHimetric(int pixels) {
+    return CLng(pixels * 2540.0 / 96.0);
+}
 
 }  // namespace platform

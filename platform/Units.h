@@ -15,7 +15,9 @@ int32_t CLng(double value);
 
 // Widgets sit on whole pixels: twips are rounded the same way as everywhere else.
 int TwipsToPixels(double twips);
-constexpr double PixelsToTwips(double pixels) { return pixels * TwipsPerPixel; }
+constexpr double PixelsToTwips(double pixels) {
+    return pixels * TwipsPerPixel;
+}
 
 // Pictures report their size in HIMETRIC (hundredths of a millimetre) at 96 pixels per inch.
 int32_t PixelsToHimetric(int pixels);

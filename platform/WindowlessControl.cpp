@@ -49,12 +49,14 @@ void WindowlessControl::Move(double left, double top) {
 }
 
 void WindowlessControl::SetWidth(double width) {
-    if (width < 0) throw RuntimeError(err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+    if (width < 0)
+        throw RuntimeError(err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     ChangeFrame(left_, top_, float(width), height_);
 }
 
 void WindowlessControl::SetHeight(double height) {
-    if (height < 0) throw RuntimeError(err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+    if (height < 0)
+        throw RuntimeError(err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     ChangeFrame(left_, top_, width_, float(height));
 }
 

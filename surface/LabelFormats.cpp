@@ -18,15 +18,19 @@ struct LabelFormat {
 
 constexpr LabelFormat Formats[] = {
     {&frmLabel::Option1, &frmLabel::picMain, &frmLabel::picCD, &frmLabel::imgCDBack, 500},
-    {&frmLabel::Option2, &frmLabel::picMainJewel, &frmLabel::picJewel, &frmLabel::imgJewelBack, 500},
-    {&frmLabel::Option3, &frmLabel::picMainJewelMini, &frmLabel::picJewelMini, &frmLabel::imgJewelBackMini, 1500},
-    {&frmLabel::Option4, &frmLabel::picMainMini, &frmLabel::picCDMini, &frmLabel::imgCDBackMini, 1500},
+    {&frmLabel::Option2, &frmLabel::picMainJewel, &frmLabel::picJewel, &frmLabel::imgJewelBack,
+     500},
+    {&frmLabel::Option3, &frmLabel::picMainJewelMini, &frmLabel::picJewelMini,
+     &frmLabel::imgJewelBackMini, 1500},
+    {&frmLabel::Option4, &frmLabel::picMainMini, &frmLabel::picCDMini, &frmLabel::imgCDBackMini,
+     1500},
 };
 
 // Masks change visibility in this fixed order, whichever format is chosen.
 constexpr PictureBox* frmLabel::*VisibilityOrder[] = {
-    &frmLabel::picJewelMini, &frmLabel::picMainJewelMini, &frmLabel::picCDMini, &frmLabel::picMainMini,
-    &frmLabel::picJewel,     &frmLabel::picMainJewel,     &frmLabel::picCD,     &frmLabel::picMain,
+    &frmLabel::picJewelMini, &frmLabel::picMainJewelMini, &frmLabel::picCDMini,
+    &frmLabel::picMainMini,  &frmLabel::picJewel,         &frmLabel::picMainJewel,
+    &frmLabel::picCD,        &frmLabel::picMain,
 };
 
 }  // namespace

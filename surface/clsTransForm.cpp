@@ -38,9 +38,10 @@ std::vector<clsTransForm::Run> clsTransForm::FindRuns(const QImage& source, int3
     std::vector<Run> runs;
     // Readings are 0x00BBGGRR values; a key outside that range (such as -1) never matches.
     if (color < 0 || color > 0xFFFFFF) return runs;
-    const QImage image = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-                             ? source
-                             : source.convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+            ? source
+            : source.convertToFormat(QImage::Format_RGB32);
     const QRgb key = ToQColor(OleColor(color)).rgb() & 0xFFFFFF;
     const int width = std::min(image.width(), size.width());
     const int height = std::min(image.height(), size.height());
@@ -52,7 +53,8 @@ std::vector<clsTransForm::Run> clsTransForm::FindRuns(const QImage& source, int3
     const uchar* bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
     for (int outer = 0; outer < outerCount; ++outer) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(bits + (horizontalScan ? outer * stride : 0));
+        const QRgb* row =
+            reinterpret_cast<const QRgb*>(bits + (horizontalScan ? outer * stride : 0));
         auto at = [&](int inner) {
             return horizontalScan ? row[inner]
                                   : reinterpret_cast<const QRgb*>(bits + inner * stride)[outer];
@@ -77,7 +79,8 @@ std::vector<clsTransForm::Run> clsTransForm::FindRuns(const QImage& source, int3
     return runs;
 }
 
-QRegion clsTransForm::RegionWithout(const std::vector<Run>& runs, const QSize& size, bool horizontalScan) {
+QRegion clsTransForm::RegionWithout(const std::vector<Run>& runs, const QSize& size,
+                                    bool horizontalScan) {
     if (!horizontalScan) {
         QRegion region(0, 0, size.width(), size.height());
         for (const Run& r : runs) region -= QRect(r.line, r.first, 1, r.last - r.first + 1);
@@ -102,7 +105,8 @@ QRegion clsTransForm::RegionWithout(const std::vector<Run>& runs, const QSize& s
     return region;
 }
 
-void clsTransForm::ShapeMe(int32_t Color, int16_t HorizontalScan, QWidget* Name1, PictureBox* Name2) {
+void clsTransForm::ShapeMe(int32_t Color, int16_t HorizontalScan, QWidget* Name1,
+                           PictureBox* Name2) {
     runs_.clear();
     if ((Name1 == nullptr) == (Name2 == nullptr)) {
         MsgBox(QStringLiteral("Must pass in the name of either a Form OR a PictureBox.  TransForm "

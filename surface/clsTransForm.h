@@ -26,7 +26,8 @@ public:
     // Exactly one of Name1 (a form) and Name2 (a picture box) must be given. Afterwards the
     // target keeps a persistent image (AutoRedraw), measures in pixels (ScaleMode 3) and
     // is shaped.
-    void ShapeMe(int32_t Color, int16_t HorizontalScan, QWidget* Name1, platform::PictureBox* Name2);
+    void ShapeMe(int32_t Color, int16_t HorizontalScan, QWidget* Name1,
+                 platform::PictureBox* Name2);
 
     // The runs of the key colour in an image, line by line; with horizontalScan the lines
     // are rows, otherwise columns. Only the top-left `size` of the image is read (all of it
@@ -35,7 +36,8 @@ public:
                                      QSize size = QSize());
 
     // The image's full rectangle less the runs.
-    static QRegion RegionWithout(const std::vector<Run>& runs, const QSize& size, bool horizontalScan);
+    static QRegion RegionWithout(const std::vector<Run>& runs, const QSize& size,
+                                 bool horizontalScan);
 
     const std::vector<Run>& LastRuns() const { return runs_; }
     const QRegion& ShapeRegion() const { return shapeRegion_; }

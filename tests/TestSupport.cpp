@@ -7,12 +7,16 @@
 #include "app/Startup.h"
 
 namespace {
-QWindow* WindowOf(frmLabel& w) { return w.window()->windowHandle(); }
+QWindow* WindowOf(frmLabel& w) {
+    return w.window()->windowHandle();
+}
 
-void Send(frmLabel& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+void Send(frmLabel& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
     QWindow* window = WindowOf(w);
     const QPointF local(at);
-    QMouseEvent event(type, local, local, window->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, local, local, window->mapToGlobal(local), button, buttons,
+                      Qt::NoModifier);
     QApplication::sendEvent(window, &event);
     QApplication::processEvents();
 }
@@ -67,4 +71,6 @@ void LoadedWindow::Drag(QPoint from, QPoint to, int steps, Qt::MouseButton butto
     Release(to, button);
 }
 
-QWidget* LoadedWindow::WidgetAt(QPoint at) const { return window_->childAt(at); }
+QWidget* LoadedWindow::WidgetAt(QPoint at) const {
+    return window_->childAt(at);
+}

@@ -20,7 +20,9 @@ public:
 
     // A point of the design surface, in its pixels, as a point of the window.
     QPoint SurfacePoint(QPointF surfacePixel) const;
-    QPoint SurfacePointTwips(double x, double y) const { return SurfacePoint({x / 15.0, y / 15.0}); }
+    QPoint SurfacePointTwips(double x, double y) const {
+        return SurfacePoint({x / 15.0, y / 15.0});
+    }
 
     // Mouse actions at window points; buttons are Qt's.
     void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});

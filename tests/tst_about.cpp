@@ -45,7 +45,7 @@ void WhileShown(frmLabel& w, const std::function<void(frmAbout&)>& inside,
 class TestAbout : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void texts();
     void layout_data();
     void layout();

@@ -11,7 +11,7 @@ using namespace platform;
 class TestBackground : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void colour_data();
     void colour();
@@ -19,7 +19,7 @@ class TestBackground : public QObject {
     void pressOnSurface();
     void removePicture();
 
-  private:
+private:
     void SetBackgroundPicture(LoadedWindow& lw);
     void ShowHandles(LoadedWindow& lw);
     QTemporaryDir dir_;

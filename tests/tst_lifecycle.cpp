@@ -121,7 +121,7 @@ void VerifyPrompt(LoadedWindow& lw, bool asked) {
 class TestLifecycle : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void newDesign_data();
     void newDesign();
     void closing_data();

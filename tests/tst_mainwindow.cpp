@@ -12,7 +12,8 @@ namespace {
 
 QRgb TemplatePixel(const QString& format, QPoint p) {
     static QHash<QString, QImage> cache;
-    if (!cache.contains(format)) cache[format] = QImage(QStringLiteral(":/resources/%1_screen.png").arg(format));
+    if (!cache.contains(format))
+        cache[format] = QImage(QStringLiteral(":/resources/%1_screen.png").arg(format));
     return cache[format].pixel(p) & 0xFFFFFF;
 }
 
@@ -84,9 +85,11 @@ private slots:
             keys << a->data().toString();
             tips << a->toolTip();
         }
-        QCOMPARE(keys, QStringList({"kNew", "kSave", "kPrint", "kText", "kPicture", "kCDBG", "kBGPIC"}));
-        QCOMPARE(tips, QStringList({"New Design", "Save as BMP File", "Print", "Insert Text", "Insert Picture",
-                                    "Change Background Color", "Change Background Picture"}));
+        QCOMPARE(keys,
+                 QStringList({"kNew", "kSave", "kPrint", "kText", "kPicture", "kCDBG", "kBGPIC"}));
+        QCOMPARE(tips, QStringList({"New Design", "Save as BMP File", "Print", "Insert Text",
+                                    "Insert Picture", "Change Background Color",
+                                    "Change Background Picture"}));
         const auto about = t.w().Toolbar2->actions();
         QCOMPARE(about.size(), 1);
         QCOMPARE(about[0]->data().toString(), QStringLiteral("kHelp"));
@@ -129,16 +132,19 @@ private slots:
         LoadedWindow t;
         auto entries = [](QMenu* m) {
             QStringList out;
-            for (QAction* a : m->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            for (QAction* a : m->actions())
+                out << (a->isSeparator() ? QStringLiteral("-") : a->text());
             return out;
         };
         frmPopUp& p = *t.w().PopUp;
-        QCOMPARE(entries(p.mnuLabel.get()), QStringList({"Font...", "-", "Bring to Front", "Bring to Back", "-", "Remove"}));
+        QCOMPARE(entries(p.mnuLabel.get()),
+                 QStringList({"Font...", "-", "Bring to Front", "Bring to Back", "-", "Remove"}));
         QCOMPARE(entries(p.mnuImage.get()),
-                 QStringList({"Original Size", "Stretch", "Max. Width", "Max. Height", "-", "Bring to Front",
-                              "Bring to Back", "-", "Remove"}));
+                 QStringList({"Original Size", "Stretch", "Max. Width", "Max. Height", "-",
+                              "Bring to Front", "Bring to Back", "-", "Remove"}));
         QCOMPARE(entries(p.mnuBG.get()), QStringList({"Remove Background Picture"}));
-        for (QAction* a : {p.mnuOriginal, p.mnuStretch, p.mnuMaxWidth, p.mnuMaxHeight}) QVERIFY(!a->isChecked());
+        for (QAction* a : {p.mnuOriginal, p.mnuStretch, p.mnuMaxWidth, p.mnuMaxHeight})
+            QVERIFY(!a->isChecked());
     }
 
     void formats_data() {
@@ -146,11 +152,13 @@ private slots:
         QTest::addColumn<QString>("resource");
         QTest::addColumn<QPoint>("inside");
         QTest::addColumn<QPoint>("hole");  // (-1,-1) where the shape has none
-        QTest::addColumn<int>("rimRow");  // a row that crosses the rim, or -1
+        QTest::addColumn<int>("rimRow");   // a row that crosses the rim, or -1
         QTest::newRow("Standard") << 0 << "std" << QPoint(100, 248) << QPoint(250, 248) << 248;
-        QTest::newRow("Jewel Case") << 1 << "jewel" << QPoint(30, 30) << QPoint(-1, -1) << -1;  // no rim
+        QTest::newRow("Jewel Case")
+            << 1 << "jewel" << QPoint(30, 30) << QPoint(-1, -1) << -1;  // no rim
         QTest::newRow("Mini Case") << 2 << "minicase" << QPoint(110, 110) << QPoint(-1, -1) << 200;
-        QTest::newRow("Mini Disk") << 3 << "minidisk" << QPoint(130, 248) << QPoint(250, 248) << 248;
+        QTest::newRow("Mini Disk")
+            << 3 << "minidisk" << QPoint(130, 248) << QPoint(250, 248) << 248;
     }
     void formats() {
         QFETCH(int, format);
@@ -161,7 +169,8 @@ private slots:
         LoadedWindow t;
         frmLabel& w = t.w();
         QRadioButton* options[] = {w.Option1, w.Option2, w.Option3, w.Option4};
-        QTest::mouseClick(options[format], Qt::LeftButton, {}, QPoint(5, options[format]->height() / 2));
+        QTest::mouseClick(options[format], Qt::LeftButton, {},
+                          QPoint(5, options[format]->height() / 2));
         QVERIFY(options[format]->isChecked());
 
         PictureBox* screen[] = {w.picMain, w.picMainJewel, w.picMainJewelMini, w.picMainMini};
@@ -170,7 +179,8 @@ private slots:
             QCOMPARE(screen[f]->isVisible(), f == format);
             QCOMPARE(print[f]->isVisible(), f == format);
         }
-        const Picture overlays[] = {w.imgCDBack, w.imgJewelBack, w.imgJewelBackMini, w.imgCDBackMini};
+        const Picture overlays[] = {w.imgCDBack, w.imgJewelBack, w.imgJewelBackMini,
+                                    w.imgCDBackMini};
         QCOMPARE(w.imgTMP.Handle(), overlays[format].Handle());
         QCOMPARE(w.VisiblePrintMask(), print[format]);
 

@@ -118,7 +118,7 @@ QStringList DirEntries(const QString& dir) {
 
 // Makes every write beyond a size fail as on a full disk, for the life of the object.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -131,7 +131,7 @@ class FileSizeLimit {
         std::signal(SIGXFSZ, oldHandler_);
     }
 
-  private:
+private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
 };
@@ -141,7 +141,7 @@ class FileSizeLimit {
 class TestOutput : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void emptyDesign_data();
     void emptyDesign();
     void elementAcrossEdgeShowsOnlyInside_data();

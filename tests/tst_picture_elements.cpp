@@ -14,7 +14,7 @@ using namespace platform;
 class TestPictureElements : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void readsTodaysFiles_data();
     void readsTodaysFiles();
@@ -34,7 +34,7 @@ class TestPictureElements : public QObject {
     void layering();
     void removeAsks();
 
-  private:
+private:
     QTemporaryDir dir_;
 };
 

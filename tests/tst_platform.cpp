@@ -67,7 +67,8 @@ struct Surface {
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::MouseButtons held) {
         QWindow* window = top.windowHandle();
-        QMouseEvent e(type, QPointF(at), QPointF(at), window->mapToGlobal(QPointF(at)), b, held, Qt::NoModifier);
+        QMouseEvent e(type, QPointF(at), QPointF(at), window->mapToGlobal(QPointF(at)), b, held,
+                      Qt::NoModifier);
         QApplication::sendEvent(window, &e);
     }
     void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons also = {}) {
@@ -81,7 +82,9 @@ struct Surface {
         Press(at);
         Release(at);
     }
-    void DblClick(QPoint at) { Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton); }
+    void DblClick(QPoint at) {
+        Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    }
 };
 
 }  // namespace
@@ -193,7 +196,8 @@ private slots:
         s.Move({30, 20}, Qt::LeftButton | Qt::RightButton);
         s.Release({30, 20}, Qt::RightButton, Qt::LeftButton);
         s.Release({30, 20});
-        QCOMPARE(s.log, QStringList({"a.Down(1)", "a.Down(2)", "a.Move(3)", "a.Up(2)", "a.Up(1)", "a.Click"}));
+        QCOMPARE(s.log, QStringList({"a.Down(1)", "a.Down(2)", "a.Move(3)", "a.Up(2)", "a.Up(1)",
+                                     "a.Click"}));
     }
 
     void stackingOrderDecidesHitsAndHiddenAreIgnored() {

@@ -12,7 +12,7 @@ using namespace platform;
 class TestResizeHandles : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void placement_data();
     void placement();
@@ -24,7 +24,7 @@ class TestResizeHandles : public QObject {
     void topLeftPastRightEdge();
     void currentElementChangedUnderPointer();
 
-  private:
+private:
     // A 40 by 40 pixel picture element at (3000, 2000) twips, selected with a click.
     ImageControl& SelectedElement(LoadedWindow& lw, double left = 3000, double top = 2000);
     QTemporaryDir dir_;

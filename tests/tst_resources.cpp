@@ -12,32 +12,34 @@ constexpr int kSize = 501;
 // The design surface is 490 pixels high; rows from here on are never shown.
 constexpr int kHiddenRows = 490;
 
-QImage load(const QString &name)
-{
+QImage load(const QString& name) {
     return QImage(QStringLiteral(":/resources/") + name);
 }
 
-bool isBlack(QRgb c) { return (c & 0xffffffu) == 0; }
-bool isBlack(const QImage &img, int x, int y) { return isBlack(img.pixel(x, y)); }
+bool isBlack(QRgb c) {
+    return (c & 0xffffffu) == 0;
+}
+bool isBlack(const QImage& img, int x, int y) {
+    return isBlack(img.pixel(x, y));
+}
 
 // Extent of the stretch of non-black pixels through (x, y), along a row or a
 // column; that is how far the hole of a ring reaches.
-QPair<int, int> nonBlackStretch(const QImage &img, int x, int y, bool alongRow)
-{
+QPair<int, int> nonBlackStretch(const QImage& img, int x, int y, bool alongRow) {
     auto blackAt = [&](int i) { return alongRow ? isBlack(img, i, y) : isBlack(img, x, i); };
     const int start = alongRow ? x : y;
     int lo = start;
     int hi = start;
-    while (lo > 0 && !blackAt(lo - 1))
-        --lo;
-    while (hi < kSize - 1 && !blackAt(hi + 1))
-        ++hi;
+    while (lo > 0 && !blackAt(lo - 1)) --lo;
+    while (hi < kSize - 1 && !blackAt(hi + 1)) ++hi;
     return {lo, hi};
 }
 
-bool isGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); }
+bool isGrey(QRgb c) {
+    return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+}
 
-} // namespace
+}  // namespace
 
 class TestResources : public QObject {
     Q_OBJECT
@@ -59,33 +61,35 @@ private slots:
     void icons();
 };
 
-void TestResources::labelArea_data()
-{
+void TestResources::labelArea_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("blackPixels");
     QTest::addColumn<int>("runs");
     QTest::addColumn<QRect>("outer");
-    QTest::addColumn<QRect>("hole"); // null for the cases, which have none
+    QTest::addColumn<QRect>("hole");  // null for the cases, which have none
 
-    auto span = [](int x1, int x2, int y1, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); };
-    QTest::newRow("standard screen") << "std_screen.png" << 156939 << 507 << span(26, 475, 24, 473)
-                                     << span(222, 278, 220, 276);
-    QTest::newRow("standard print") << "std_print.png" << 157807 << 507 << span(25, 476, 23, 474)
-                                    << span(223, 277, 221, 275);
-    QTest::newRow("mini disk screen") << "minidisk_screen.png" << 63880 << 386 << span(102, 399, 99, 396)
-                                      << span(206, 293, 204, 291);
-    QTest::newRow("mini disk print") << "minidisk_print.png" << 64148 << 386 << span(101, 400, 98, 397)
-                                     << span(207, 292, 205, 290);
-    QTest::newRow("jewel screen") << "jewel_screen.png" << 203401 << 451 << span(25, 475, 24, 474) << QRect();
-    QTest::newRow("jewel print") << "jewel_print.png" << 203401 << 451 << span(25, 475, 24, 474) << QRect();
-    QTest::newRow("mini case screen") << "minicase_screen.png" << 90000 << 300 << span(101, 400, 99, 398)
-                                      << QRect();
-    QTest::newRow("mini case print") << "minicase_print.png" << 90000 << 300 << span(101, 400, 99, 398)
-                                     << QRect();
+    auto span = [](int x1, int x2, int y1, int y2) {
+        return QRect(QPoint(x1, y1), QPoint(x2, y2));
+    };
+    QTest::newRow("standard screen")
+        << "std_screen.png" << 156939 << 507 << span(26, 475, 24, 473) << span(222, 278, 220, 276);
+    QTest::newRow("standard print")
+        << "std_print.png" << 157807 << 507 << span(25, 476, 23, 474) << span(223, 277, 221, 275);
+    QTest::newRow("mini disk screen") << "minidisk_screen.png" << 63880 << 386
+                                      << span(102, 399, 99, 396) << span(206, 293, 204, 291);
+    QTest::newRow("mini disk print") << "minidisk_print.png" << 64148 << 386
+                                     << span(101, 400, 98, 397) << span(207, 292, 205, 290);
+    QTest::newRow("jewel screen") << "jewel_screen.png" << 203401 << 451 << span(25, 475, 24, 474)
+                                  << QRect();
+    QTest::newRow("jewel print") << "jewel_print.png" << 203401 << 451 << span(25, 475, 24, 474)
+                                 << QRect();
+    QTest::newRow("mini case screen")
+        << "minicase_screen.png" << 90000 << 300 << span(101, 400, 99, 398) << QRect();
+    QTest::newRow("mini case print")
+        << "minicase_print.png" << 90000 << 300 << span(101, 400, 99, 398) << QRect();
 }
 
-void TestResources::labelArea()
-{
+void TestResources::labelArea() {
     QFETCH(QString, file);
     QFETCH(int, blackPixels);
     QFETCH(int, runs);
@@ -120,28 +124,31 @@ void TestResources::labelArea()
     QCOMPARE(bounds, outer);
     QCOMPARE(hiddenBlack, 0);
 
-    if (hole.isNull())
-        return;
+    if (hole.isNull()) return;
     const QPoint centre = hole.center();
     QVERIFY(!isBlack(img, centre.x(), centre.y()));
-    QCOMPARE(nonBlackStretch(img, centre.x(), centre.y(), true), qMakePair(hole.left(), hole.right()));
-    QCOMPARE(nonBlackStretch(img, centre.x(), centre.y(), false), qMakePair(hole.top(), hole.bottom()));
+    QCOMPARE(nonBlackStretch(img, centre.x(), centre.y(), true),
+             qMakePair(hole.left(), hole.right()));
+    QCOMPARE(nonBlackStretch(img, centre.x(), centre.y(), false),
+             qMakePair(hole.top(), hole.bottom()));
 }
 
-void TestResources::screenOpeningWithinPrintOpening_data()
-{
+void TestResources::screenOpeningWithinPrintOpening_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("print");
-    QTest::newRow("standard") << "std_screen.png" << "std_print.png";
-    QTest::newRow("mini disk") << "minidisk_screen.png" << "minidisk_print.png";
-    QTest::newRow("jewel") << "jewel_screen.png" << "jewel_print.png";
-    QTest::newRow("mini case") << "minicase_screen.png" << "minicase_print.png";
+    QTest::newRow("standard") << "std_screen.png"
+                              << "std_print.png";
+    QTest::newRow("mini disk") << "minidisk_screen.png"
+                               << "minidisk_print.png";
+    QTest::newRow("jewel") << "jewel_screen.png"
+                           << "jewel_print.png";
+    QTest::newRow("mini case") << "minicase_screen.png"
+                               << "minicase_print.png";
 }
 
 // Otherwise the print mask, lying under the screen mask, would show through
 // the label opening on the screen.
-void TestResources::screenOpeningWithinPrintOpening()
-{
+void TestResources::screenOpeningWithinPrintOpening() {
     QFETCH(QString, screen);
     QFETCH(QString, print);
     const QImage s = load(screen);
@@ -150,11 +157,11 @@ void TestResources::screenOpeningWithinPrintOpening()
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
             if (isBlack(s, x, y) && !isBlack(p, x, y))
-                QFAIL(qPrintable(QStringLiteral("(%1, %2) open on screen, covered in print").arg(x).arg(y)));
+                QFAIL(qPrintable(
+                    QStringLiteral("(%1, %2) open on screen, covered in print").arg(x).arg(y)));
 }
 
-void TestResources::discRims_data()
-{
+void TestResources::discRims_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("background");
     QTest::newRow("standard screen") << "std_screen.png" << 156;
@@ -166,8 +173,7 @@ void TestResources::discRims_data()
 // The ring's edges are smoothed by a one-pixel band of greys. Those greys stay
 // part of the mask, so none of them may be pure black, and the band must lie
 // right along the black area rather than stray into the background.
-void TestResources::discRims()
-{
+void TestResources::discRims() {
     QFETCH(QString, file);
     QFETCH(int, background);
     const QImage img = load(file);
@@ -193,14 +199,17 @@ void TestResources::discRims()
             QVERIFY(v == 0 || v <= background);
             if (v != 0 && v != background) {
                 ++rimPixels;
-                QVERIFY2(touchesBlack(x, y), qPrintable(QStringLiteral("stray rim grey at (%1, %2)").arg(x).arg(y)));
+                QVERIFY2(touchesBlack(x, y),
+                         qPrintable(QStringLiteral("stray rim grey at (%1, %2)").arg(x).arg(y)));
             }
             // Every side of the black area borders rim grey, never the plain background.
             if (v == 0) {
                 const QPoint sides[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const QPoint &n : sides)
-                    QVERIFY2(value(n.x(), n.y()) != background,
-                             qPrintable(QStringLiteral("unsmoothed edge at (%1, %2)").arg(n.x()).arg(n.y())));
+                for (const QPoint& n : sides)
+                    QVERIFY2(
+                        value(n.x(), n.y()) != background,
+                        qPrintable(
+                            QStringLiteral("unsmoothed edge at (%1, %2)").arg(n.x()).arg(n.y())));
             }
         }
     }
@@ -209,11 +218,10 @@ void TestResources::discRims()
     QCOMPARE(value(kSize - 1, kSize - 1), background);
 }
 
-void TestResources::caseColours_data()
-{
+void TestResources::caseColours_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QRect>("square");
-    QTest::addColumn<int>("frame"); // grey of the line just around the square
+    QTest::addColumn<int>("frame");  // grey of the line just around the square
     QTest::addColumn<int>("background");
 
     const QRect jewel(QPoint(25, 24), QPoint(475, 474));
@@ -225,8 +233,7 @@ void TestResources::caseColours_data()
     QTest::newRow("mini case print") << "minicase_print.png" << mini << 49 << 255;
 }
 
-void TestResources::caseColours()
-{
+void TestResources::caseColours() {
     QFETCH(QString, file);
     QFETCH(QRect, square);
     QFETCH(int, frame);
@@ -237,7 +244,9 @@ void TestResources::caseColours()
     const QRect framed = square.adjusted(-1, -1, 1, 1);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const int expected = square.contains(x, y) ? 0 : framed.contains(x, y) ? frame : background;
+            const int expected = square.contains(x, y)   ? 0
+                                 : framed.contains(x, y) ? frame
+                                                         : background;
             const QRgb c = img.pixel(x, y);
             if (!isGrey(c) || qRed(c) != expected)
                 QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, expected grey %4")
@@ -249,20 +258,22 @@ void TestResources::caseColours()
     }
 }
 
-void TestResources::overlayMatchesPrintTemplate_data()
-{
+void TestResources::overlayMatchesPrintTemplate_data() {
     QTest::addColumn<QString>("overlay");
     QTest::addColumn<QString>("print");
-    QTest::newRow("standard") << "std_overlay.png" << "std_print.png";
-    QTest::newRow("jewel") << "jewel_overlay.png" << "jewel_print.png";
-    QTest::newRow("mini case") << "minicase_overlay.png" << "minicase_print.png";
-    QTest::newRow("mini disk") << "minidisk_overlay.png" << "minidisk_print.png";
+    QTest::newRow("standard") << "std_overlay.png"
+                              << "std_print.png";
+    QTest::newRow("jewel") << "jewel_overlay.png"
+                           << "jewel_print.png";
+    QTest::newRow("mini case") << "minicase_overlay.png"
+                               << "minicase_print.png";
+    QTest::newRow("mini disk") << "minidisk_overlay.png"
+                               << "minidisk_print.png";
 }
 
 // Laid over the rendering, the overlay must let the label area through
 // untouched and repaint everything else exactly as the print mask does.
-void TestResources::overlayMatchesPrintTemplate()
-{
+void TestResources::overlayMatchesPrintTemplate() {
     QFETCH(QString, overlay);
     QFETCH(QString, print);
     const QImage o = load(overlay).convertToFormat(QImage::Format_ARGB32);
@@ -279,14 +290,14 @@ void TestResources::overlayMatchesPrintTemplate()
                 QVERIFY2(qAlpha(oc) == 0, qPrintable(where + " should be transparent"));
             } else {
                 QVERIFY2(qAlpha(oc) == 255, qPrintable(where + " should be opaque"));
-                QVERIFY2((oc & 0xffffffu) == (pc & 0xffffffu), qPrintable(where + " differs in colour"));
+                QVERIFY2((oc & 0xffffffu) == (pc & 0xffffffu),
+                         qPrintable(where + " differs in colour"));
             }
         }
     }
 }
 
-void TestResources::handle()
-{
+void TestResources::handle() {
     const QImage img = load(QStringLiteral("handle.png"));
     QCOMPARE(img.size(), QSize(7, 7));
     for (int y = 0; y < 7; ++y)
@@ -298,16 +309,14 @@ void TestResources::handle()
 
 // The splash window shows only the picture's top-left 338 x 228 pixels and
 // writes the title in white near its top-left corner.
-void TestResources::splashKeepsTitleReadable()
-{
+void TestResources::splashKeepsTitleReadable() {
     const QImage img = load(QStringLiteral("splash.jpg"));
     QCOMPARE(img.size(), QSize(500, 375));
 
-    auto meanLightness = [&](const QRect &r) {
+    auto meanLightness = [&](const QRect& r) {
         qint64 sum = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                sum += qGray(img.pixel(x, y));
+            for (int x = r.left(); x <= r.right(); ++x) sum += qGray(img.pixel(x, y));
         return double(sum) / (r.width() * r.height());
     };
     QVERIFY(meanLightness(QRect(36, 24, 110, 36)) < 60);
@@ -316,25 +325,23 @@ void TestResources::splashKeepsTitleReadable()
     const QRect visible(0, 0, 338, 228);
     for (int y = 0; y < visible.height(); ++y)
         for (int x = 0; x < visible.width(); ++x)
-            if (qGray(img.pixel(x, y)) > 120)
-                ++bright;
+            if (qGray(img.pixel(x, y)) > 120) ++bright;
     QVERIFY2(bright > visible.width() * visible.height() / 10, "no disc in the visible part");
 }
 
-void TestResources::icons_data()
-{
+void TestResources::icons_data() {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"new", "save", "print", "text", "picture", "color", "bgpicture", "about", "open",
-                             "copy", "paste", "delete", "undo"})
+    for (const char* name : {"new", "save", "print", "text", "picture", "color", "bgpicture",
+                             "about", "open", "copy", "paste", "delete", "undo"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void TestResources::icons()
-{
+void TestResources::icons() {
     QFETCH(QString, name);
-    const QImage normal = load(QStringLiteral("icons/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32);
-    const QImage disabled =
-        load(QStringLiteral("icons/%1_disabled.png").arg(name)).convertToFormat(QImage::Format_ARGB32);
+    const QImage normal =
+        load(QStringLiteral("icons/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = load(QStringLiteral("icons/%1_disabled.png").arg(name))
+                                .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(normal.size(), QSize(32, 32));
     QCOMPARE(disabled.size(), QSize(32, 32));
 
@@ -347,8 +354,7 @@ void TestResources::icons()
             const QString where = QStringLiteral("(%1, %2)").arg(x).arg(y);
             QVERIFY2((qAlpha(d) > 0) == (qAlpha(n) > 0), qPrintable(where + " changes shape"));
             QVERIFY2(qAlpha(d) <= qAlpha(n), qPrintable(where + " is more opaque when disabled"));
-            if (qAlpha(n) == 0)
-                continue;
+            if (qAlpha(n) == 0) continue;
             ++drawn;
             QVERIFY2(isGrey(d), qPrintable(where + " keeps colour when disabled"));
             QVERIFY2(qGray(d) >= qGray(n), qPrintable(where + " is darker when disabled"));

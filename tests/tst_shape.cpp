@@ -18,7 +18,8 @@ QImage Pattern(const QStringList& rows) {
     QImage img(int(rows.first().size()), int(rows.size()), QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, rows[y][x] == QLatin1Char('#') ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            img.setPixel(x, y,
+                         rows[y][x] == QLatin1Char('#') ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     return img;
 }
 
@@ -44,7 +45,8 @@ private slots:
             << QStringList{"##.##"} << std::vector<Run>{{0, 0, 1}, {0, 3, 4}};
         QTest::newRow("run to the right edge ends there")
             << QStringList{"..###", "#...."} << std::vector<Run>{{0, 2, 4}, {1, 0, 0}};
-        QTest::newRow("all key") << QStringList{"###", "###"} << std::vector<Run>{{0, 0, 2}, {1, 0, 2}};
+        QTest::newRow("all key") << QStringList{"###", "###"}
+                                 << std::vector<Run>{{0, 0, 2}, {1, 0, 2}};
     }
     void runs() {
         QFETCH(QStringList, rows);
@@ -54,7 +56,7 @@ private slots:
 
     void keyIsTheWholeColourValue() {
         QImage img(3, 1, QImage::Format_RGB32);
-        img.setPixel(0, 0, qRgb(0, 0, 1));   // nearly black is not black
+        img.setPixel(0, 0, qRgb(0, 0, 1));  // nearly black is not black
         img.setPixel(1, 0, qRgb(0, 0, 0));
         img.setPixel(2, 0, qRgb(1, 0, 0));
         QCOMPARE(clsTransForm::FindRuns(img, Black, true), (std::vector<Run>{{0, 1, 1}}));
@@ -66,8 +68,8 @@ private slots:
         const QImage img = Pattern({"..#..", "##.##", "....#", "....."});
         const auto runs = clsTransForm::FindRuns(img, Black, true);
         const QRegion region = clsTransForm::RegionWithout(runs, img.size(), true);
-        const QRegion expected = Expected(img.size(), {QRect(2, 0, 1, 1), QRect(0, 1, 2, 1), QRect(3, 1, 2, 1),
-                                                       QRect(4, 2, 1, 1)});
+        const QRegion expected = Expected(img.size(), {QRect(2, 0, 1, 1), QRect(0, 1, 2, 1),
+                                                       QRect(3, 1, 2, 1), QRect(4, 2, 1, 1)});
         QVERIFY((region ^ expected).isEmpty());
         QVERIFY(region.contains(QPoint(2, 1)));  // the pixel between two runs stays
     }
@@ -78,7 +80,8 @@ private slots:
         QWidget host;
         PictureBox box(&host);
         box.SetSizeTwips(5 * 15, 2 * 15);
-        box.SetPicture(Picture(Pattern({"#....", "...##", "#####"})));  // the third row is below the box
+        box.SetPicture(
+            Picture(Pattern({"#....", "...##", "#####"})));  // the third row is below the box
         clsTransForm shaper;
         shaper.ShapeMe(Black, -1, nullptr, &box);
         QVERIFY(box.AutoRedraw());
@@ -121,8 +124,9 @@ private slots:
         shaper.ShapeMe(Black, -1, both ? &form : nullptr, both ? &box : nullptr);
         QCOMPARE(dialogs.Calls.size(), size_t(1));
         QCOMPARE(dialogs.Calls[0].text,
-                 QStringLiteral("Must pass in the name of either a Form OR a PictureBox.  TransForm received "
-                                "NONE or BOTH.  Function failed."));
+                 QStringLiteral(
+                     "Must pass in the name of either a Form OR a PictureBox.  TransForm received "
+                     "NONE or BOTH.  Function failed."));
         QCOMPARE(dialogs.Calls[0].title, QStringLiteral("ShapeMe Subroutine"));
         QCOMPARE(dialogs.Calls[0].flags, 0);
         QCOMPARE(box.ScaleMode(), 1);  // untouched
@@ -135,8 +139,10 @@ private slots:
         QTest::addColumn<QString>("resource");
         QTest::addColumn<int>("runs");
         for (const char* format : {"std", "jewel", "minidisk", "minicase"}) {
-            const int runs = QByteArray(format) == "std" ? 507 : QByteArray(format) == "jewel" ? 451
-                           : QByteArray(format) == "minidisk" ? 386 : 300;
+            const int runs = QByteArray(format) == "std"        ? 507
+                             : QByteArray(format) == "jewel"    ? 451
+                             : QByteArray(format) == "minidisk" ? 386
+                                                                : 300;
             for (const char* kind : {"screen", "print"})
                 QTest::newRow(QByteArray(format) + "_" + kind)
                     << QStringLiteral(":/resources/%1_%2.png").arg(format, kind) << runs;
@@ -168,7 +174,8 @@ private slots:
                 const bool isKept = kept.pixel(x, y) == qRgb(255, 255, 255);
                 black += isBlack;
                 keptCount += isKept;
-                if (isKept == isBlack) QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+                if (isKept == isBlack)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
             }
         QCOMPARE(keptCount + black, 501 * 490);
     }

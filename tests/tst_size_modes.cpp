@@ -11,13 +11,13 @@ using namespace platform;
 class TestSizeModes : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void modes_data();
     void modes();
     void marksDoNotFollowTheElement();
 
-  private:
+private:
     QTemporaryDir dir_;
 };
 

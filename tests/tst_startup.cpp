@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/Startup.h"
 #include "app/frmLabel.h"
 #include "app/frmSplash.h"
-#include "app/Startup.h"
 #include "platform/ScriptedDialogService.h"
 
 namespace {
@@ -37,7 +37,8 @@ private slots:
     void secondCopyEndsAtOnceAndAStaleLockDoesNotBlock() {
         QTemporaryDir runtime;
         QVERIFY(runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString lock = runtime.path() + QStringLiteral("/quennard-orbelline.lock");
 
         auto first = std::make_unique<Program>(runtime.path());
@@ -71,7 +72,8 @@ private slots:
         splash->show();
 
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(splash->windowFlags() & Qt::WindowType_Mask, Qt::SplashScreen);  // no task bar entry
+        QCOMPARE(splash->windowFlags() & Qt::WindowType_Mask,
+                 Qt::SplashScreen);  // no task bar entry
         QCOMPARE(splash->size(), QSize(338, 228));
         QCOMPARE(splash->Label4->text(), QStringLiteral("Quennard"));
         QCOMPARE(splash->Label1->text(), QStringLiteral("Orbelline"));

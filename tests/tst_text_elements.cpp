@@ -13,7 +13,7 @@ using namespace platform;
 class TestTextElements : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void insertPlacesByFormat_data();
     void insertPlacesByFormat();
     void insertNeverTakesOverAnElement();

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +31,7 @@ constexpr int kWhite = 255;
 // Disc templates
 
 struct Disc {
-    const char *file;
+    const char* file;
     double outerX, outerY, outerR2;
     double holeX, holeY, holeR2;
     int background;
@@ -48,17 +47,17 @@ constexpr Disc kDiscs[] = {
     {"minidisk_print.png", 251, 248, 22506.5, 250, 248, 1847, kWhite},
 };
 
-double sq(double v) { return v * v; }
+double sq(double v) {
+    return v * v;
+}
 
 // Pixel (x, y) is the unit square [x, x+1] x [y, y+1]. It is black only when
 // wholly inside the outer circle and wholly outside the hole, so a black pixel
 // never shows anything of the area the label does not cover.
-bool isBlack(const Disc &d, int x, int y)
-{
+bool isBlack(const Disc& d, int x, int y) {
     const double farX = std::max(std::abs(x - d.outerX), std::abs(x + 1 - d.outerX));
     const double farY = std::max(std::abs(y - d.outerY), std::abs(y + 1 - d.outerY));
-    if (sq(farX) + sq(farY) > d.outerR2)
-        return false;
+    if (sq(farX) + sq(farY) > d.outerR2) return false;
     const double nearX = std::max({0.0, x - d.holeX, d.holeX - (x + 1)});
     const double nearY = std::max({0.0, y - d.holeY, d.holeY - (y + 1)});
     return sq(nearX) + sq(nearY) >= d.holeR2;
@@ -67,20 +66,17 @@ bool isBlack(const Disc &d, int x, int y)
 // Whether any area of the pixel lies in the ring. The ring is far wider than a
 // pixel, so a pixel can meet at most one of the two circles and the two tests
 // can be made separately.
-bool touchesRing(const Disc &d, int x, int y)
-{
+bool touchesRing(const Disc& d, int x, int y) {
     const double nearX = std::max({0.0, x - d.outerX, d.outerX - (x + 1)});
     const double nearY = std::max({0.0, y - d.outerY, d.outerY - (y + 1)});
-    if (sq(nearX) + sq(nearY) >= d.outerR2)
-        return false;
+    if (sq(nearX) + sq(nearY) >= d.outerR2) return false;
     const double farX = std::max(std::abs(x - d.holeX), std::abs(x + 1 - d.holeX));
     const double farY = std::max(std::abs(y - d.holeY), std::abs(y + 1 - d.holeY));
     return sq(farX) + sq(farY) > d.holeR2;
 }
 
 // Share of the pixel covered by the ring, estimated on a 16 x 16 grid.
-double coverage(const Disc &d, int x, int y)
-{
+double coverage(const Disc& d, int x, int y) {
     constexpr int kGrid = 16;
     int inside = 0;
     for (int j = 0; j < kGrid; ++j) {
@@ -89,18 +85,16 @@ double coverage(const Disc &d, int x, int y)
             const double px = x + (i + 0.5) / kGrid;
             const bool inOuter = sq(px - d.outerX) + sq(py - d.outerY) <= d.outerR2;
             const bool inHole = sq(px - d.holeX) + sq(py - d.holeY) < d.holeR2;
-            if (inOuter && !inHole)
-                ++inside;
+            if (inOuter && !inHole) ++inside;
         }
     }
     return double(inside) / (kGrid * kGrid);
 }
 
-QImage drawDisc(const Disc &d)
-{
+QImage drawDisc(const Disc& d) {
     QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
     for (int y = 0; y < kTemplateSize; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < kTemplateSize; ++x) {
             int v = d.background;
             if (isBlack(d, x, y)) {
@@ -123,9 +117,9 @@ QImage drawDisc(const Disc &d)
 // Case templates (jewel case and mini case inserts)
 
 struct Case {
-    const char *file;
+    const char* file;
     QRect blackSquare;
-    int frameGrey; // -1: no frame line
+    int frameGrey;  // -1: no frame line
     int background;
 };
 
@@ -139,16 +133,14 @@ const Case kCases[] = {
     {"minicase_print.png", QRect(QPoint(101, 99), QPoint(400, 398)), kMiniFrameGrey, kWhite},
 };
 
-QImage drawCase(const Case &c)
-{
+QImage drawCase(const Case& c) {
     QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
     img.fill(QColor(c.background, c.background, c.background));
     const QRect frame = c.blackSquare.adjusted(-1, -1, 1, 1);
     if (c.frameGrey >= 0) {
         const QRgb grey = qRgb(c.frameGrey, c.frameGrey, c.frameGrey);
         for (int y = frame.top(); y <= frame.bottom(); ++y)
-            for (int x = frame.left(); x <= frame.right(); ++x)
-                img.setPixel(x, y, grey);
+            for (int x = frame.left(); x <= frame.right(); ++x) img.setPixel(x, y, grey);
     }
     for (int y = c.blackSquare.top(); y <= c.blackSquare.bottom(); ++y)
         for (int x = c.blackSquare.left(); x <= c.blackSquare.right(); ++x)
@@ -160,11 +152,10 @@ QImage drawCase(const Case &c)
 // Edge overlays: the print template with its label area see-through, so that
 // laid over a rendering it whitens the outside and redraws the edge.
 
-QImage overlayFrom(const QImage &printTemplate)
-{
+QImage overlayFrom(const QImage& printTemplate) {
     QImage img = printTemplate.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x)
             line[x] = (line[x] & 0xffffff) == 0 ? qRgba(0, 0, 0, 0) : (line[x] | 0xff000000u);
     }
@@ -174,8 +165,7 @@ QImage overlayFrom(const QImage &printTemplate)
 // ---------------------------------------------------------------------------
 // Resize handle
 
-QImage drawHandle()
-{
+QImage drawHandle() {
     QImage img(7, 7, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int i = 0; i < 7; ++i) {
@@ -192,8 +182,7 @@ QImage drawHandle()
 // pixels are shown and the title is written in white near the top-left
 // corner, so that corner stays dark and the front disc reaches into view.
 
-void drawPhotoDisc(QPainter &p, QPointF c, double r, double tilt)
-{
+void drawPhotoDisc(QPainter& p, QPointF c, double r, double tilt) {
     // Soft shadow on the desk, offset towards the bottom right.
     {
         QRadialGradient shadow(c + QPointF(r * 0.08, r * 0.10), r * 1.12);
@@ -222,7 +211,7 @@ void drawPhotoDisc(QPainter &p, QPointF c, double r, double tilt)
 
     // Rainbow sheen of the data side, strongest along two opposite sectors.
     QConicalGradient sheen(c, tilt);
-    const QColor hues[] = {QColor(255, 60, 60), QColor(255, 200, 40), QColor(60, 220, 90),
+    const QColor hues[] = {QColor(255, 60, 60),  QColor(255, 200, 40), QColor(60, 220, 90),
                            QColor(40, 170, 255), QColor(170, 70, 255), QColor(255, 60, 60)};
     for (int half = 0; half < 2; ++half) {
         const double start = half * 0.5;
@@ -269,8 +258,7 @@ void drawPhotoDisc(QPainter &p, QPointF c, double r, double tilt)
     p.drawEllipse(c, r * 0.33, r * 0.33);
 }
 
-QImage drawSplash()
-{
+QImage drawSplash() {
     QImage img(500, 375, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -292,8 +280,8 @@ QImage drawSplash()
         p.drawPath(grain);
     }
 
-    drawPhotoDisc(p, QPointF(395, 285), 118, 20);  // the back disc, mostly out of view
-    drawPhotoDisc(p, QPointF(240, 185), 138, 115); // the front disc, reaching into view
+    drawPhotoDisc(p, QPointF(395, 285), 118, 20);   // the back disc, mostly out of view
+    drawPhotoDisc(p, QPointF(240, 185), 138, 115);  // the front disc, reaching into view
 
     // Darken the top-left corner where the title is written in white.
     QRadialGradient vignette(QPointF(60, 30), 150);
@@ -309,8 +297,7 @@ QImage drawSplash()
 constexpr int kIcon = 32;
 const QColor kOutline(60, 64, 72);
 
-void page(QPainter &p, QRectF r, double fold)
-{
+void page(QPainter& p, QRectF r, double fold) {
     QPainterPath path;
     path.moveTo(r.left(), r.top());
     path.lineTo(r.right() - fold, r.top());
@@ -335,8 +322,7 @@ void page(QPainter &p, QRectF r, double fold)
     }
 }
 
-void textLines(QPainter &p, QRectF r, int lines)
-{
+void textLines(QPainter& p, QRectF r, int lines) {
     p.setPen(QPen(QColor(140, 150, 170), 1.2));
     for (int i = 0; i < lines; ++i) {
         const double y = r.top() + i * 3.5;
@@ -345,8 +331,7 @@ void textLines(QPainter &p, QRectF r, int lines)
     }
 }
 
-void landscape(QPainter &p, QRectF r)
-{
+void landscape(QPainter& p, QRectF r) {
     p.setPen(QPen(kOutline, 1.2));
     QLinearGradient sky(r.topLeft(), r.bottomLeft());
     sky.setColorAt(0, QColor(90, 160, 235));
@@ -357,8 +342,8 @@ void landscape(QPainter &p, QRectF r)
     p.setClipRect(r);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 205, 40));
-    p.drawEllipse(QPointF(r.right() - r.width() * 0.25, r.top() + r.height() * 0.3), r.width() * 0.11,
-                  r.width() * 0.11);
+    p.drawEllipse(QPointF(r.right() - r.width() * 0.25, r.top() + r.height() * 0.3),
+                  r.width() * 0.11, r.width() * 0.11);
     QPainterPath hills;
     hills.moveTo(r.left(), r.bottom());
     hills.lineTo(r.left(), r.top() + r.height() * 0.7);
@@ -379,8 +364,7 @@ void landscape(QPainter &p, QRectF r)
     p.drawRect(r);
 }
 
-void iconNew(QPainter &p)
-{
+void iconNew(QPainter& p) {
     page(p, QRectF(7.5, 3.5, 18, 25), 7);
     // A small spark says "new".
     p.setPen(QPen(QColor(240, 170, 20), 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -391,8 +375,7 @@ void iconNew(QPainter &p)
     p.drawLine(s + QPointF(-2.6, 2.6), s + QPointF(2.6, -2.6));
 }
 
-void iconSave(QPainter &p)
-{
+void iconSave(QPainter& p) {
     QPainterPath body;
     body.moveTo(4.5, 4.5);
     body.lineTo(24.5, 4.5);
@@ -422,8 +405,7 @@ void iconSave(QPainter &p)
     p.drawLine(QPointF(9.5, 23.5), QPointF(22.5, 23.5));
 }
 
-void iconPrint(QPainter &p)
-{
+void iconPrint(QPainter& p) {
     // Sheet going in at the back.
     page(p, QRectF(9.5, 3.5, 13, 10), 0);
     // Body.
@@ -441,8 +423,7 @@ void iconPrint(QPainter &p)
     textLines(p, QRectF(11, 22.5, 10, 6), 2);
 }
 
-void iconText(QPainter &p)
-{
+void iconText(QPainter& p) {
     // A serif "T", drawn as an outline so it does not depend on installed fonts.
     QPainterPath t;
     t.moveTo(5, 4);
@@ -470,16 +451,14 @@ void iconText(QPainter &p)
     p.drawPath(t);
 }
 
-void iconPicture(QPainter &p)
-{
+void iconPicture(QPainter& p) {
     p.setPen(QPen(kOutline, 1.2));
     p.setBrush(QColor(245, 240, 225));
     p.drawRect(QRectF(2.5, 5.5, 27, 21));
     landscape(p, QRectF(5.5, 8.5, 21, 15));
 }
 
-void iconColor(QPainter &p)
-{
+void iconColor(QPainter& p) {
     // Painter's palette with a thumb hole.
     QPainterPath palette;
     palette.addEllipse(QRectF(2.5, 5.5, 27, 22));
@@ -498,19 +477,18 @@ void iconColor(QPainter &p)
         QPointF at;
         QColor colour;
     } blobs[] = {
-        {{9, 11}, QColor(225, 40, 40)},   {{15.5, 9.5}, QColor(250, 200, 30)},
-        {{22, 11}, QColor(40, 170, 60)},  {{8, 18}, QColor(40, 100, 220)},
+        {{9, 11}, QColor(225, 40, 40)},     {{15.5, 9.5}, QColor(250, 200, 30)},
+        {{22, 11}, QColor(40, 170, 60)},    {{8, 18}, QColor(40, 100, 220)},
         {{12.5, 23}, QColor(150, 60, 200)},
     };
-    for (const auto &b : blobs) {
+    for (const auto& b : blobs) {
         p.setPen(QPen(b.colour.darker(150), 0.8));
         p.setBrush(b.colour);
         p.drawEllipse(b.at, 2.6, 2.6);
     }
 }
 
-void iconBgPicture(QPainter &p)
-{
+void iconBgPicture(QPainter& p) {
     // A landscape as the back layer with a page lying on top of it.
     landscape(p, QRectF(2.5, 3.5, 24, 18));
     p.setPen(Qt::NoPen);
@@ -520,8 +498,7 @@ void iconBgPicture(QPainter &p)
     textLines(p, QRectF(14, 16.5, 12, 10), 3);
 }
 
-void iconAbout(QPainter &p)
-{
+void iconAbout(QPainter& p) {
     QRadialGradient g(QPointF(12, 10), 20);
     g.setColorAt(0, QColor(110, 170, 250));
     g.setColorAt(1, QColor(30, 80, 180));
@@ -546,8 +523,7 @@ void iconAbout(QPainter &p)
     p.drawPath(stem);
 }
 
-void iconOpen(QPainter &p)
-{
+void iconOpen(QPainter& p) {
     const QColor edge(150, 105, 20);
     // Back of the folder with its tab.
     QPainterPath back;
@@ -578,16 +554,14 @@ void iconOpen(QPainter &p)
     p.drawPath(flap);
 }
 
-void iconCopy(QPainter &p)
-{
+void iconCopy(QPainter& p) {
     page(p, QRectF(3.5, 3.5, 15, 19), 5);
     textLines(p, QRectF(6, 10, 9, 10), 3);
     page(p, QRectF(12.5, 9.5, 15, 19), 5);
     textLines(p, QRectF(15, 16, 9, 10), 3);
 }
 
-void iconPaste(QPainter &p)
-{
+void iconPaste(QPainter& p) {
     // Clipboard.
     QLinearGradient g(0, 4, 0, 30);
     g.setColorAt(0, QColor(200, 150, 90));
@@ -603,8 +577,7 @@ void iconPaste(QPainter &p)
     textLines(p, QRectF(16, 18, 9, 10), 3);
 }
 
-void iconDelete(QPainter &p)
-{
+void iconDelete(QPainter& p) {
     QPainterPath cross;
     cross.moveTo(6, 9);
     cross.lineTo(9, 6);
@@ -627,8 +600,7 @@ void iconDelete(QPainter &p)
     p.drawPath(cross);
 }
 
-void iconUndo(QPainter &p)
-{
+void iconUndo(QPainter& p) {
     // An arrow that turns back to the left.
     QPainterPath arc;
     arc.moveTo(9, 13);
@@ -649,8 +621,7 @@ void iconUndo(QPainter &p)
     p.drawPath(head);
 }
 
-QImage drawIcon(void (*draw)(QPainter &))
-{
+QImage drawIcon(void (*draw)(QPainter&)) {
     QImage img(kIcon, kIcon, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -662,11 +633,10 @@ QImage drawIcon(void (*draw)(QPainter &))
 
 // The disabled look: no colour, washed out towards white and fainter, the way
 // toolbars usually show an unavailable command.
-QImage disabledFrom(const QImage &icon)
-{
+QImage disabledFrom(const QImage& icon) {
     QImage img = icon.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const QRgb c = line[x];
             const int light = 128 + qGray(c) / 2;
@@ -678,8 +648,7 @@ QImage disabledFrom(const QImage &icon)
 
 // ---------------------------------------------------------------------------
 
-bool save(const QImage &img, const QDir &dir, const QString &name, int quality = -1)
-{
+bool save(const QImage& img, const QDir& dir, const QString& name, int quality = -1) {
     const QString path = dir.filePath(name);
     if (!img.save(path, nullptr, quality)) {
         std::fprintf(stderr, "gen_resources: cannot write %s\n", qPrintable(path));
@@ -688,18 +657,16 @@ bool save(const QImage &img, const QDir &dir, const QString &name, int quality =
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: gen_resources <output folder>\n");
         return 2;
     }
     // Painting into images needs no screen; the offscreen platform keeps this
     // runnable on build machines without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     QDir out(QString::fromLocal8Bit(argv[1]));
@@ -710,41 +677,49 @@ int main(int argc, char **argv)
 
     bool ok = true;
     QHash<QString, QImage> templates;
-    for (const Disc &d : kDiscs)
-        templates.insert(d.file, drawDisc(d));
-    for (const Case &c : kCases)
-        templates.insert(c.file, drawCase(c));
+    for (const Disc& d : kDiscs) templates.insert(d.file, drawDisc(d));
+    for (const Case& c : kCases) templates.insert(c.file, drawCase(c));
     for (auto it = templates.cbegin(); it != templates.cend(); ++it)
         ok &= save(it.value(), out, it.key());
 
     const struct {
-        const char *overlay;
-        const char *printTemplate;
+        const char* overlay;
+        const char* printTemplate;
     } overlays[] = {
         {"std_overlay.png", "std_print.png"},
         {"jewel_overlay.png", "jewel_print.png"},
         {"minicase_overlay.png", "minicase_print.png"},
         {"minidisk_overlay.png", "minidisk_print.png"},
     };
-    for (const auto &o : overlays)
+    for (const auto& o : overlays)
         ok &= save(overlayFrom(templates.value(o.printTemplate)), out, o.overlay);
 
     ok &= save(drawHandle(), out, "handle.png");
     ok &= save(drawSplash(), out, "splash.jpg", 90);
 
     const struct {
-        const char *name;
-        void (*draw)(QPainter &);
+        const char* name;
+        void (*draw)(QPainter&);
     } icons[] = {
-        {"new", iconNew},         {"save", iconSave},   {"print", iconPrint},     {"text", iconText},
-        {"picture", iconPicture}, {"color", iconColor}, {"bgpicture", iconBgPicture},
-        {"about", iconAbout},     {"open", iconOpen},   {"copy", iconCopy},       {"paste", iconPaste},
-        {"delete", iconDelete},   {"undo", iconUndo},
+        {"new", iconNew},
+        {"save", iconSave},
+        {"print", iconPrint},
+        {"text", iconText},
+        {"picture", iconPicture},
+        {"color", iconColor},
+        {"bgpicture", iconBgPicture},
+        {"about", iconAbout},
+        {"open", iconOpen},
+        {"copy", iconCopy},
+        {"paste", iconPaste},
+        {"delete", iconDelete},
+        {"undo", iconUndo},
     };
-    for (const auto &i : icons) {
+    for (const auto& i : icons) {
         const QImage icon = drawIcon(i.draw);
         ok &= save(icon, out, QStringLiteral("icons/%1.png").arg(QLatin1String(i.name)));
-        ok &= save(disabledFrom(icon), out, QStringLiteral("icons/%1_disabled.png").arg(QLatin1String(i.name)));
+        ok &= save(disabledFrom(icon), out,
+                   QStringLiteral("icons/%1_disabled.png").arg(QLatin1String(i.name)));
     }
 
     return ok ? 0 : 1;
