@@ -223,42 +223,25 @@ void frmLabel::BindEvents() {
     for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
         mask->Events.Click = [this](int16_t) { ShowMove(0); };
 
-    Label& label = lblCD(0);
-    label.Events.MouseDown = [this](int16_t i, int b, int s, double x, double y) {
-        lblCD_MouseDown(i, b, s, x, y);
+    // Each control array's events go to the main window's handler of the same name.
+    using MouseMember = void (frmLabel::*)(int16_t, int, int, double, double);
+    using IndexMember = void (frmLabel::*)(int16_t);
+    auto mouse = [this](MouseMember m) -> MouseHandler {
+        return
+            [this, m](int16_t i, int b, int s, double x, double y) { (this->*m)(i, b, s, x, y); };
     };
-    label.Events.MouseMove = [this](int16_t i, int b, int s, double x, double y) {
-        lblCD_MouseMove(i, b, s, x, y);
+    auto index = [this](IndexMember m) -> IndexHandler {
+        return [this, m](int16_t i) { (this->*m)(i); };
     };
-    label.Events.MouseUp = [this](int16_t i, int b, int s, double x, double y) {
-        lblCD_MouseUp(i, b, s, x, y);
-    };
-    label.Events.Click = [this](int16_t i) { lblCD_Click(i); };
-    label.Events.DblClick = [this](int16_t i) { lblCD_DblClick(i); };
-
-    ImageControl& image = imgBG(0);
-    image.Events.MouseDown = [this](int16_t i, int b, int s, double x, double y) {
-        imgBG_MouseDown(i, b, s, x, y);
-    };
-    image.Events.MouseMove = [this](int16_t i, int b, int s, double x, double y) {
-        imgBG_MouseMove(i, b, s, x, y);
-    };
-    image.Events.MouseUp = [this](int16_t i, int b, int s, double x, double y) {
-        imgBG_MouseUp(i, b, s, x, y);
-    };
-    image.Events.Click = [this](int16_t i) { imgBG_Click(i); };
-
-    for (PictureBox* h : picPaintResize) {
-        h->Events.MouseDown = [this](int16_t i, int b, int s, double x, double y) {
-            picPaintResize_MouseDown(i, b, s, x, y);
-        };
-        h->Events.MouseMove = [this](int16_t i, int b, int s, double x, double y) {
-            picPaintResize_MouseMove(i, b, s, x, y);
-        };
-        h->Events.MouseUp = [this](int16_t i, int b, int s, double x, double y) {
-            picPaintResize_MouseUp(i, b, s, x, y);
-        };
-    }
+    lblCD(0).Events = {mouse(&frmLabel::lblCD_MouseDown), mouse(&frmLabel::lblCD_MouseMove),
+                       mouse(&frmLabel::lblCD_MouseUp), index(&frmLabel::lblCD_Click),
+                       index(&frmLabel::lblCD_DblClick)};
+    imgBG(0).Events = {mouse(&frmLabel::imgBG_MouseDown), mouse(&frmLabel::imgBG_MouseMove),
+                       mouse(&frmLabel::imgBG_MouseUp), index(&frmLabel::imgBG_Click), nullptr};
+    for (PictureBox* h : picPaintResize)
+        h->Events = {mouse(&frmLabel::picPaintResize_MouseDown),
+                     mouse(&frmLabel::picPaintResize_MouseMove),
+                     mouse(&frmLabel::picPaintResize_MouseUp), nullptr, nullptr};
 
     txtCD->Change = [this] { txtCD_Change(); };
     txtCD->KeyPress = [this](int& key) { txtCD_KeyPress(key); };

@@ -66,34 +66,22 @@ void Label::SetFont(const QFont& font) {
 }
 
 void Label::SetFontName(const QString& name) {
-    QFont f = font_;
-    f.setFamily(name);
-    SetFont(f);
+    EditFont([&](QFont& f) { f.setFamily(name); });
 }
 void Label::SetFontSize(double points) {
-    QFont f = font_;
-    f.setPointSizeF(points);
-    SetFont(f);
+    EditFont([&](QFont& f) { f.setPointSizeF(points); });
 }
 void Label::SetFontBold(bool on) {
-    QFont f = font_;
-    f.setBold(on);
-    SetFont(f);
+    EditFont([&](QFont& f) { f.setBold(on); });
 }
 void Label::SetFontItalic(bool on) {
-    QFont f = font_;
-    f.setItalic(on);
-    SetFont(f);
+    EditFont([&](QFont& f) { f.setItalic(on); });
 }
 void Label::SetFontStrikethru(bool on) {
-    QFont f = font_;
-    f.setStrikeOut(on);
-    SetFont(f);
+    EditFont([&](QFont& f) { f.setStrikeOut(on); });
 }
 void Label::SetFontUnderline(bool on) {
-    QFont f = font_;
-    f.setUnderline(on);
-    SetFont(f);
+    EditFont([&](QFont& f) { f.setUnderline(on); });
 }
 
 void Label::SetForeColor(OleColor color) {

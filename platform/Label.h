@@ -54,6 +54,12 @@ public:
 
 private:
     void Refit();
+    template <class Edit>
+    void EditFont(Edit edit) {
+        QFont f = font_;
+        edit(f);
+        SetFont(f);
+    }
 
     QString caption_;
     QFont font_;
