@@ -24,13 +24,14 @@ orbelline_install_deps() {
 }
 
 # Configures (once) and builds one tree: orbelline_build DIR [cmake options...]
+# ORBELLINE_TARGET, when set, builds that target alone.
 orbelline_build() {
   local dir=$1
   shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$orbelline_root" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)" ${ORBELLINE_TARGET:+--target "$ORBELLINE_TARGET"}
 }
 
 orbelline_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
