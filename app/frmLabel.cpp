@@ -18,7 +18,6 @@ namespace {
 constexpr double MarginTwips = 50;
 constexpr double SurfaceWidthTwips = 7515;
 constexpr double SurfaceHeightTwips = 7350;
-const QString TenSpaces = QStringLiteral("          ");
 
 // One toolbar command: its key, icon, tool tip.
 struct ToolbarButton {
@@ -270,10 +269,10 @@ bool frmLabel::Form_Load() {
     try {
         LoadSteps();
     } catch (const RuntimeError& e) {
-        MsgBox(e.Description() + TenSpaces, mb::Exclamation);
+        ShowError(e.Description());
         return false;
     } catch (const std::exception& e) {
-        MsgBox(QString::fromUtf8(e.what()) + TenSpaces, mb::Exclamation);
+        ShowError(QString::fromUtf8(e.what()));
         return false;
     }
     if (LoadFinished) LoadFinished();

@@ -8,7 +8,6 @@ using namespace platform;
 
 namespace {
 
-const QString TenSpaces = QStringLiteral("          ");
 // New elements are centred about x = 3580 twips, not about the surface's middle.
 constexpr double TwiceCentreLine = 7160;
 
@@ -70,7 +69,7 @@ void frmLabel::InsertPicture(bool asBackground) {
         ShowMove(0);
         State.NextImageIndex = int16_t(n + 1);
     } catch (const RuntimeError& e) {
-        MsgBox(e.Description() + TenSpaces, mb::Exclamation);
+        ShowError(e.Description());
     }
 }
 

@@ -7,7 +7,6 @@
 using namespace platform;
 
 namespace {
-const QString TenSpaces = QStringLiteral("          ");
 // New elements are centred about x = 3580 twips, not about the surface's middle.
 constexpr double TwiceCentreLine = 7160;
 
@@ -23,7 +22,7 @@ void frmLabel::InsertText() {
     try {
         n = SlotForInsert(lblCD, State.NextLabelIndex, QStringLiteral("text"));
     } catch (const RuntimeError& e) {
-        MsgBox(e.Description() + TenSpaces, mb::Exclamation);
+        ShowError(e.Description());
         return;
     }
 

@@ -11,8 +11,6 @@ using namespace platform;
 
 namespace {
 
-const QString TenSpaces = QStringLiteral("          ");
-
 // Ask before replacing, no read-only box, the explorer-style dialog with long names.
 constexpr int32_t SaveFlags = 0x280006;
 
@@ -56,9 +54,9 @@ void frmLabel::OutputDesign(bool toPrinter) {
         // the new-design command and the close check would then throw the design away.
         if (!toPrinter) Saved = false;
         if (e.Number() == err::CancelSelected) return;
-        MsgBox(e.Description() + TenSpaces, mb::Exclamation);
+        ShowError(e.Description());
     } catch (const std::exception& e) {
         if (!toPrinter) Saved = false;
-        MsgBox(QString::fromLocal8Bit(e.what()) + TenSpaces, mb::Exclamation);
+        ShowError(QString::fromLocal8Bit(e.what()));
     }
 }

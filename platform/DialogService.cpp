@@ -33,13 +33,17 @@ void Beep() {
     DialogService::Current().Beep();
 }
 
+void ShowError(const QString& description) {
+    MsgBox(description + TenSpaces, mb::Exclamation);
+}
+
 void RunHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const RuntimeError& e) {
-        MsgBox(e.Description() + QStringLiteral("          "), mb::Exclamation);
+        ShowError(e.Description());
     } catch (const std::exception& e) {
-        MsgBox(QString::fromUtf8(e.what()) + QStringLiteral("          "), mb::Exclamation);
+        ShowError(QString::fromUtf8(e.what()));
     }
 }
 

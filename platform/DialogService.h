@@ -62,6 +62,13 @@ public:
 // The application's title, shown by message boxes without one of their own.
 QString ApplicationTitle();
 
+// Texts the program builds for its message boxes end in ten spaces.
+inline const QString TenSpaces = QStringLiteral("          ");
+
+// The warning box that reports an error: its description, padded, with the warning icon
+// and the application's title.
+void ShowError(const QString& description);
+
 // Runs an event handler. An error that the handler does not trap itself must not unwind
 // through Qt's event loop (which would end the program): the user is told instead, and the
 // program goes on.

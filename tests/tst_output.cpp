@@ -24,7 +24,7 @@ namespace {
 
 constexpr int SurfaceWidth = 501;
 constexpr int SurfaceHeight = 490;
-const QString TenSpaces = QStringLiteral("          ");
+const QString Padding = QStringLiteral("          ");
 
 // A colour that neither the white nor the grey edge pixels can be mistaken for.
 constexpr OleColor Crimson = 0x3C14DC;  // red 220, green 20, blue 60
@@ -199,7 +199,7 @@ void TestOutput::emptyDesign() {
     const auto boxes = lw.dialogs().CallsOf(QStringLiteral("MsgBox"));
     QCOMPARE(boxes.size(), size_t(1));
     QCOMPARE(boxes[0].text,
-             QStringLiteral("File saved as '") + path + QStringLiteral("'") + TenSpaces);
+             QStringLiteral("File saved as '") + path + QStringLiteral("'") + Padding);
     QCOMPARE(boxes[0].title, QStringLiteral("Success"));
     QCOMPARE(boxes[0].flags, 64);
 }
@@ -385,7 +385,7 @@ void TestOutput::failedWriteLeavesNoTrace() {
     QCOMPARE(box.kind, QStringLiteral("MsgBox"));
     QCOMPARE(box.flags, 48);
     QCOMPARE(box.title, QString());
-    QVERIFY2(box.text.endsWith(TenSpaces) && !box.text.endsWith(TenSpaces + QLatin1Char(' ')),
+    QVERIFY2(box.text.endsWith(Padding) && !box.text.endsWith(Padding + QLatin1Char(' ')),
              qPrintable(box.text));
     QVERIFY2(box.text.contains(path), qPrintable(box.text));
 }
@@ -470,7 +470,7 @@ void TestOutput::printCancelledOrFailing() {
             QCOMPARE(calls.back().kind, QStringLiteral("MsgBox"));
             QCOMPARE(calls.back().flags, 48);
             QVERIFY(calls.back().text.contains(pdf));
-            QVERIFY(calls.back().text.endsWith(TenSpaces));
+            QVERIFY(calls.back().text.endsWith(Padding));
         }
         QVERIFY(DirEntries(dir.path()).isEmpty());
     }
