@@ -9,7 +9,9 @@
 
 namespace platform {
 
-Label::Label(PictureBox* container) : WindowlessControl(container) {}
+Label::Label(PictureBox* container) : WindowlessControl(container) {
+    ascent_ = QFontMetricsF(layoutFont_).ascent();
+}
 
 std::unique_ptr<WindowlessControl> Label::CloneAs(int16_t index) const {
     auto copy = std::make_unique<Label>(Container());
@@ -17,6 +19,8 @@ std::unique_ptr<WindowlessControl> Label::CloneAs(int16_t index) const {
     copy->SetIndex(index);
     copy->caption_ = caption_;
     copy->font_ = font_;
+    copy->layoutFont_ = layoutFont_;
+    copy->ascent_ = ascent_;
     copy->autoSize_ = autoSize_;
     copy->backStyle_ = backStyle_;
     copy->foreColor_ = foreColor_;
@@ -35,7 +39,7 @@ void Label::Refit() {
         Invalidate();
         return;
     }
-    const QFontMetricsF metrics(LayoutFont(font_));
+    const QFontMetricsF metrics(layoutFont_);
     const double widthPx = std::ceil(metrics.horizontalAdvance(caption_));
     const double heightPx = std::ceil(metrics.height());
     SetSize(PixelsToTwips(widthPx), PixelsToTwips(heightPx));
@@ -62,6 +66,8 @@ void Label::SetBackStyle(int style) {
 void Label::SetFont(const QFont& font) {
     Invalidate();
     font_ = font;
+    layoutFont_ = LayoutFont(font_);
+    ascent_ = QFontMetricsF(layoutFont_).ascent();
     Refit();
 }
 
@@ -98,10 +104,9 @@ void Label::Paint(QPainter& painter) const {
     const QRectF frame = PixelRect();
     if (backStyle_ == 1) painter.fillRect(frame, ToQColor(backColor_));
     if (caption_.isEmpty()) return;
-    painter.setFont(LayoutFont(font_));
+    painter.setFont(layoutFont_);
     painter.setPen(ToQColor(foreColor_));
-    painter.drawText(frame.topLeft() + QPointF(0, QFontMetricsF(LayoutFont(font_)).ascent()),
-                     caption_);
+    painter.drawText(frame.topLeft() + QPointF(0, ascent_), caption_);
 }
 
 }  // namespace platform

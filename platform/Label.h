@@ -63,6 +63,9 @@ private:
 
     QString caption_;
     QFont font_;
+    // The font as laid out and its ascent, kept with the font: painting needs both often.
+    QFont layoutFont_ = LayoutFont(font_);
+    double ascent_ = 0;
     bool autoSize_ = false;
     int backStyle_ = 0;
     OleColor foreColor_ = Black;
