@@ -7,7 +7,7 @@ using namespace platform;
 
 namespace {
 
-const QString SavePrompt = QStringLiteral("Do you want to save the current design?          ");
+const QString SavePrompt = QStringLiteral("Do you want to save the current design?") + TenSpaces;
 const QString SaveTitle = QStringLiteral("Save current design?");
 constexpr int SavePromptFlags = mb::YesNoCancel | mb::Question | mb::DefaultButton3;
 
@@ -28,8 +28,7 @@ int16_t Recount(const Array& elements, IsLoaded isLoaded) {
 }
 
 bool IsDesignEmpty(const frmLabel& f) {
-    return f.picBG->Picture().Handle() == 0 && f.State.NextImageIndex <= 1 &&
-           f.State.NextLabelIndex <= 1 && f.picBG->BackColor() == White;
+    return f.Doc.IsEmpty();
 }
 
 }  // namespace
@@ -94,8 +93,8 @@ void frmLabel::ClearDesign() {
         for (int i = 1; i <= highest; ++i)
             if (IsImageLoaded(i)) imgBG.Unload(i);
     }
-    picBG->SetPicture(Picture::LoadPicture(QString()));
-    picBG->SetBackColor(White);
+    Doc.Surface.SetPicture(Picture::LoadPicture(QString()));
+    Doc.Surface.SetBackColor(White);
     State.NextLabelIndex = 1;
     State.NextImageIndex = 1;
 }

@@ -7,17 +7,20 @@
 #include <QToolButton>
 
 #include "app/frmPopUp.h"
+#include "design/SurfaceGeometry.h"
+#include "output/Render.h"
 #include "platform/DialogService.h"
 #include "platform/RuntimeError.h"
 #include "platform/Units.h"
+#include "surface/LabelFormats.h"
 
 using namespace platform;
+using surface::SurfaceHeightTwips;
+using surface::SurfaceWidthTwips;
 
 namespace {
 
 constexpr double MarginTwips = 50;
-constexpr double SurfaceWidthTwips = 7515;
-constexpr double SurfaceHeightTwips = 7350;
 
 // One toolbar command: its key, icon, tool tip.
 struct ToolbarButton {
@@ -60,45 +63,32 @@ frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
 }
 
 frmLabel::~frmLabel() {
-    // Children outlive this object's own part of the destruction; the editor losing the
-    // focus on its way out must not call back into a window that is no longer one.
-    txtCD->Change = nullptr;
-    txtCD->KeyPress = nullptr;
-    txtCD->LostFocus = nullptr;
+    // The surface is a child window and goes after the document it shows.
+    picBG->ShowCanvas(nullptr);
 }
 
 void frmLabel::CreateControls() {
     picBG = new PictureBox(this);
     picBG->setObjectName(QStringLiteral("picBG"));
     picBG->SetSizeTwips(SurfaceWidthTwips, SurfaceHeightTwips);
+    picBG->ShowCanvas(&Doc.Surface);
+    // The screen draws the design through the same routine as the output; the masks
+    // above it are windows of their own.
+    picBG->PaintOverride = [this](QPainter& painter, const QRect& clip) {
+        output::Render(painter, Doc, clip, {.labelEdges = false});
+    };
 
     // Children of the surface, bottom to top: picCD, txtCD, the handles, picJewel,
     // picJewelMini, picCDMini. Windowless elements lie beneath them all.
     picCD = MaskBox(picBG, QStringLiteral("picCD"), QStringLiteral(":/resources/std_print.png"));
     picCD->show();
 
-    txtCD = new TextBox(picBG);
-    txtCD->setObjectName(QStringLiteral("txtCD"));
-    txtCD->setAlignment(Qt::AlignCenter);
-    txtCD->setFont(Label::LayoutFont(QFont(QStringLiteral("Tahoma"), 12)));
-    txtCD->setStyleSheet(QStringLiteral("background:#FFFFFF;"));
-    txtCD->setText(QStringLiteral("Text1"));
-    txtCD->hide();
-
-    const QImage handle(QStringLiteral(":/resources/handle.png"));
-    constexpr int HandlePointers[8] = {pointer::SizeNWSE, pointer::SizeNS,   pointer::SizeNESW,
-                                       pointer::SizeWE,   pointer::SizeNWSE, pointer::SizeNS,
-                                       pointer::SizeNESW, pointer::SizeWE};
-    for (int i = 0; i < 8; ++i) {
-        auto* h = new PictureBox(picBG, int16_t(i));
-        h->setObjectName(QStringLiteral("picPaintResize%1").arg(i));
-        h->SetBackColor(i == 0 ? 0x808080 : White);
-        h->SetPicture(Picture(handle));
-        h->SetSizeTwips(100, 100);
-        h->SetMousePointer(HandlePointers[i]);
-        h->setFocusPolicy(Qt::NoFocus);
-        picPaintResize[size_t(i)] = h;
-    }
+    Text = std::make_unique<TextElements>(Doc, *picBG, *this, Drag);
+    txtCD = Text->txtCD;
+    Handles = std::make_unique<ResizeHandles>(Doc, *picBG, *this, Drag);
+    picPaintResize = Handles->picPaintResize;
+    Pictures = std::make_unique<PictureElements>(Doc, *picBG, *this, Drag);
+    BackgroundCommands = std::make_unique<Background>(Doc, *this);
 
     picJewel =
         MaskBox(picBG, QStringLiteral("picJewel"), QStringLiteral(":/resources/jewel_print.png"));
@@ -122,25 +112,10 @@ void frmLabel::CreateControls() {
     for (PictureBox* mask : {picCD, picJewel, picJewelMini, picCDMini})
         mask->setFocusPolicy(Qt::NoFocus);
 
-    imgCDBack = Picture(QImage(QStringLiteral(":/resources/std_overlay.png")));
-    imgJewelBack = Picture(QImage(QStringLiteral(":/resources/jewel_overlay.png")));
-    imgCDBackMini = Picture(QImage(QStringLiteral(":/resources/minidisk_overlay.png")));
-    imgJewelBackMini = Picture(QImage(QStringLiteral(":/resources/minicase_overlay.png")));
-
-    auto label = std::make_unique<Label>(picBG);
-    label->SetAutoSize(true);
-    label->SetBackStyle(0);
-    label->SetFont(QFont(QStringLiteral("Tahoma"), 12));
-    label->SetCaption(QStringLiteral("Text"));
-    label->SetVisible(false);
-    lblCD.SetTemplate(std::move(label));
-
-    auto image = std::make_unique<ImageControl>(picBG);
-    image->Move(960, 960);
-    image->SetWidth(1395);
-    image->SetHeight(1395);
-    image->SetVisible(false);
-    imgBG.SetTemplate(std::move(image));
+    imgCDBack = surface::Overlay(design::Standard);
+    imgJewelBack = surface::Overlay(design::JewelCase);
+    imgCDBackMini = surface::Overlay(design::MiniDisk);
+    imgJewelBackMini = surface::Overlay(design::MiniCase);
 
     PopUp = std::make_unique<frmPopUp>();
 }
@@ -221,30 +196,6 @@ void frmLabel::BindEvents() {
     // A click on a screen mask, outside the label's shape, clears the selection display.
     for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
         mask->Events.Click = [this](int16_t) { ShowMove(0); };
-
-    // Each control array's events go to the main window's handler of the same name.
-    using MouseMember = void (frmLabel::*)(int16_t, int, int, double, double);
-    using IndexMember = void (frmLabel::*)(int16_t);
-    auto mouse = [this](MouseMember m) -> MouseHandler {
-        return
-            [this, m](int16_t i, int b, int s, double x, double y) { (this->*m)(i, b, s, x, y); };
-    };
-    auto index = [this](IndexMember m) -> IndexHandler {
-        return [this, m](int16_t i) { (this->*m)(i); };
-    };
-    lblCD(0).Events = {mouse(&frmLabel::lblCD_MouseDown), mouse(&frmLabel::lblCD_MouseMove),
-                       mouse(&frmLabel::lblCD_MouseUp), index(&frmLabel::lblCD_Click),
-                       index(&frmLabel::lblCD_DblClick)};
-    imgBG(0).Events = {mouse(&frmLabel::imgBG_MouseDown), mouse(&frmLabel::imgBG_MouseMove),
-                       mouse(&frmLabel::imgBG_MouseUp), index(&frmLabel::imgBG_Click), nullptr};
-    for (PictureBox* h : picPaintResize)
-        h->Events = {mouse(&frmLabel::picPaintResize_MouseDown),
-                     mouse(&frmLabel::picPaintResize_MouseMove),
-                     mouse(&frmLabel::picPaintResize_MouseUp), nullptr, nullptr};
-
-    txtCD->Change = [this] { txtCD_Change(); };
-    txtCD->KeyPress = [this](int& key) { txtCD_KeyPress(key); };
-    txtCD->LostFocus = [this] { txtCD_LostFocus(); };
 
     const std::pair<QAction*, void (frmLabel::*)()> commands[] = {
         {PopUp->mnuFont, &frmLabel::mnuFont_Click},
@@ -349,6 +300,26 @@ void frmLabel::Toolbar2_ButtonClick(const QString& Key) {
 
 void frmLabel::PopupMenu(QMenu* menu) {
     DialogService::Current().PopupMenu(*menu, QCursor::pos());
+}
+
+void frmLabel::PopupMenu(Menu menu) {
+    switch (menu) {
+        case Menu::Label:
+            PopupMenu(PopUp->mnuLabel.get());
+            break;
+        case Menu::Image:
+            PopupMenu(PopUp->mnuImage.get());
+            break;
+        case Menu::Background:
+            PopupMenu(PopUp->mnuBG.get());
+            break;
+    }
+}
+
+void frmLabel::SetSizeMark(SizeMark mark, bool checked) {
+    QAction* const marks[] = {PopUp->mnuOriginal, PopUp->mnuStretch, PopUp->mnuMaxWidth,
+                              PopUp->mnuMaxHeight};
+    marks[int(mark)]->setChecked(checked);
 }
 
 void frmLabel::closeEvent(QCloseEvent* event) {

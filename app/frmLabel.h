@@ -4,13 +4,18 @@
 #include <array>
 #include <memory>
 
-#include "elements/ElementState.h"
+#include "design/CommandHost.h"
+#include "design/Document.h"
+#include "elements/PictureElements.h"
+#include "elements/ResizeHandles.h"
+#include "elements/TextElements.h"
 #include "platform/CommonDialog.h"
 #include "platform/ControlArray.h"
 #include "platform/ImageControl.h"
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
+#include "surface/Background.h"
 #include "surface/clsTransForm.h"
 
 class QRadioButton;
@@ -18,14 +23,18 @@ class QToolBar;
 class QAction;
 class frmPopUp;
 
-// The main window. It owns every control of the design, the shaper and the fields of the
-// design's state; the routines of each feature live in that feature's folder (surface/,
-// elements/, output/, app/) as members of this class, so that this file stays the map.
-class frmLabel : public QWidget {
+// The main window: the map of the program. It owns the design document, the controls,
+// the shaper and the feature classes (text, pictures, handles, background), which reach
+// it only through the command host. Every routine keeps its name here, most of them as a
+// forward to the feature that does the work.
+class frmLabel : public QWidget, public design::CommandHost {
     Q_OBJECT
 public:
     explicit frmLabel(QWidget* parent = nullptr);
     ~frmLabel() override;
+
+    // The design being edited; the surface shows it.
+    design::Document Doc;
 
     // Runs the load sequence; a failing step is reported and ends the load (false).
     bool Form_Load();
@@ -53,10 +62,10 @@ public:
     platform::PictureBox* picCDMini = nullptr;
     platform::PictureBox* picJewelMini = nullptr;
 
-    std::array<platform::PictureBox*, 8> picPaintResize{};  // resize handles
-    platform::TextBox* txtCD = nullptr;                     // inline text editor
-    platform::ControlArray<platform::Label> lblCD;          // text elements, 0 = template
-    platform::ControlArray<platform::ImageControl> imgBG;   // picture elements, 0 = template
+    std::array<platform::PictureBox*, 8> picPaintResize{};              // resize handles
+    platform::TextBox* txtCD = nullptr;                                 // inline text editor
+    platform::ControlArray<platform::Label>& lblCD = Doc.lblCD;         // 0 = template
+    platform::ControlArray<platform::ImageControl>& imgBG = Doc.imgBG;  // 0 = template
 
     // Hidden image controls that only hold their format's edge overlay, and the staging
     // copy of the current one.
@@ -70,69 +79,99 @@ public:
     std::unique_ptr<clsTransForm> Shaper;
     std::unique_ptr<frmPopUp> PopUp;
 
+    // --- Features -------------------------------------------------------------------
+    std::unique_ptr<TextElements> Text;
+    std::unique_ptr<PictureElements> Pictures;
+    std::unique_ptr<ResizeHandles> Handles;
+    std::unique_ptr<Background> BackgroundCommands;
+
     // --- Fields -------------------------------------------------------------------
-    ElementState State;  // counters and current elements
-    int16_t DragX = 0, DragY = 0;
-    int32_t ResizeX = 0, ResizeY = 0;
-    bool Resizing = false;
+    ElementState& State = Doc.State;  // counters and current elements
+    design::DragState Drag;
+    int16_t& DragX = Drag.DragX;
+    int16_t& DragY = Drag.DragY;
+    int32_t& ResizeX = Drag.ResizeX;
+    int32_t& ResizeY = Drag.ResizeY;
+    bool& Resizing = Drag.Resizing;
     bool Saved = false;
 
-    // --- Selection (elements/Selection.cpp) ----------------------------------------
-    void ShowMove(int16_t ObjID);
-    void HideCorner();
-    void ShowCorner();
-    void PlaceCorners();
+    // --- Selection ------------------------------------------------------------------
+    void ShowMove(int16_t ObjID) override { Handles->ShowMove(ObjID); }
+    void HideCorner() { Handles->HideCorner(); }
+    void ShowCorner() { Handles->ShowCorner(); }
+    void PlaceCorners() { Handles->PlaceCorners(); }
 
-    // --- Label formats (surface/LabelFormats.cpp) -----------------------------------
+    // --- Label formats (app/FormatSelection.cpp) ------------------------------------
     void SelectFormat(int format);  // the option buttons' click handlers; 0 = Standard
-    double NewElementTop() const;
+    double NewElementTop() const override;
 
     // --- Commands -------------------------------------------------------------------
     void Toolbar1_ButtonClick(const QString& Key);
     void Toolbar2_ButtonClick(const QString& Key);
-    void InsertText();                      // elements/TextElements.cpp
-    void InsertPicture(bool asBackground);  // elements/PictureElements.cpp
-    void ChangeBackgroundColor();           // surface/Background.cpp
-    void OutputDesign(bool toPrinter);      // output/OutputDesign.cpp
-    void NewDesign();                       // app/DesignLifecycle.cpp
-    void ClearDesign();                     // app/DesignLifecycle.cpp
-    bool IsLabelLoaded(int index) const;    // app/DesignLifecycle.cpp
-    bool IsImageLoaded(int index) const;    // app/DesignLifecycle.cpp
-    bool QueryUnload();                     // true keeps the window open
-    void ShowAbout();                       // app/frmAbout.cpp
+    void InsertText() { Text->InsertText(); }
+    void InsertPicture(bool asBackground) { Pictures->InsertPicture(asBackground, cdlOpen); }
+    void ChangeBackgroundColor() { BackgroundCommands->ChangeBackgroundColor(cdlColor); }
+    void OutputDesign(bool toPrinter);    // app/OutputDesign.cpp
+    void NewDesign();                     // app/DesignLifecycle.cpp
+    void ClearDesign();                   // app/DesignLifecycle.cpp
+    bool IsLabelLoaded(int index) const;  // app/DesignLifecycle.cpp
+    bool IsImageLoaded(int index) const;  // app/DesignLifecycle.cpp
+    bool QueryUnload();                   // true keeps the window open
+    void ShowAbout();                     // app/frmAbout.cpp
 
     // --- Event handlers ---------------------------------------------------------------
-    void picBG_MouseDown(int Button, int Shift, double X, double Y);  // surface/Background.cpp
-    void picBG_Click();                                               // elements/Selection.cpp
-    void lblCD_MouseDown(int16_t Index, int Button, int Shift, double X, double Y);
-    void lblCD_MouseMove(int16_t Index, int Button, int Shift, double X, double Y);
-    void lblCD_MouseUp(int16_t Index, int Button, int Shift, double X, double Y);
-    void lblCD_Click(int16_t Index);
-    void lblCD_DblClick(int16_t Index);
-    void txtCD_Change();
-    void txtCD_KeyPress(int& KeyAscii);
-    void txtCD_LostFocus();
-    void imgBG_Click(int16_t Index);
-    void imgBG_MouseDown(int16_t Index, int Button, int Shift, double X, double Y);
-    void imgBG_MouseMove(int16_t Index, int Button, int Shift, double X, double Y);
-    void imgBG_MouseUp(int16_t Index, int Button, int Shift, double X, double Y);
-    void picPaintResize_MouseDown(int16_t Index, int Button, int Shift, double X, double Y);
-    void picPaintResize_MouseMove(int16_t Index, int Button, int Shift, double X, double Y);
-    void picPaintResize_MouseUp(int16_t Index, int Button, int Shift, double X, double Y);
+    void picBG_MouseDown(int Button, int Shift, double X, double Y) {
+        BackgroundCommands->SurfaceMouseDown(Button, Shift, X, Y);
+    }
+    // A click on the empty surface clears the selection display; the current elements stay.
+    void picBG_Click() { ShowMove(0); }
+    void lblCD_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
+        Text->MouseDown(Index, Button, Shift, X, Y);
+    }
+    void lblCD_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
+        Text->MouseMove(Index, Button, Shift, X, Y);
+    }
+    void lblCD_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
+        Text->MouseUp(Index, Button, Shift, X, Y);
+    }
+    void lblCD_Click(int16_t Index) { Text->Click(Index); }
+    void lblCD_DblClick(int16_t Index) { Text->DblClick(Index); }
+    void txtCD_Change() { Text->EditorChange(); }
+    void txtCD_KeyPress(int& KeyAscii) { Text->EditorKeyPress(KeyAscii); }
+    void txtCD_LostFocus() { Text->EditorLostFocus(); }
+    void imgBG_Click(int16_t Index) { Pictures->Click(Index); }
+    void imgBG_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
+        Pictures->MouseDown(Index, Button, Shift, X, Y);
+    }
+    void imgBG_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
+        Pictures->MouseMove(Index, Button, Shift, X, Y);
+    }
+    void imgBG_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
+        Pictures->MouseUp(Index, Button, Shift, X, Y);
+    }
+    void picPaintResize_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
+        Handles->MouseDown(Index, Button, Shift, X, Y);
+    }
+    void picPaintResize_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
+        Handles->MouseMove(Index, Button, Shift, X, Y);
+    }
+    void picPaintResize_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
+        Handles->MouseUp(Index, Button, Shift, X, Y);
+    }
 
     // --- Pop-up menu commands -------------------------------------------------------
-    void mnuFont_Click();
-    void toFrontLbl_Click();
-    void toBackLbl_Click();
-    void mnuRemove_Click();
-    void mnuOriginal_Click();
-    void mnuStretch_Click();
-    void mnuMaxWidth_Click();
-    void mnuMaxHeight_Click();
-    void toFrontImg_Click();
-    void toBackImg_Click();
-    void mnuRemovImg_Click();
-    void mnuRemoveBG_Click();
+    void mnuFont_Click() { Text->ChangeFont(CMDlgMain); }
+    void toFrontLbl_Click() { Text->ToFront(); }
+    void toBackLbl_Click() { Text->ToBack(); }
+    void mnuRemove_Click() { Text->Remove(); }
+    void mnuOriginal_Click() { Handles->ChooseSizeMode(ResizeHandles::SizeMode::Original); }
+    void mnuStretch_Click() { Handles->ChooseSizeMode(ResizeHandles::SizeMode::Stretch); }
+    void mnuMaxWidth_Click() { Handles->ChooseSizeMode(ResizeHandles::SizeMode::MaxWidth); }
+    void mnuMaxHeight_Click() { Handles->ChooseSizeMode(ResizeHandles::SizeMode::MaxHeight); }
+    void toFrontImg_Click() { Pictures->ToFront(); }
+    void toBackImg_Click() { Pictures->ToBack(); }
+    void mnuRemovImg_Click() { Pictures->Remove(); }
+    void mnuRemoveBG_Click() { BackgroundCommands->RemovePicture(); }
 
     // Opens one of frmPopUp's menus at the pointer and waits.
     void PopupMenu(class QMenu* menu);
@@ -145,6 +184,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The command host, for the feature classes.
+    void PopupMenu(Menu menu) override;
+    void SetSizeMark(SizeMark mark, bool checked) override;
+
     void CreateControls();
     void CreateToolbars();
     void BindEvents();

@@ -56,7 +56,7 @@ struct BusyDesign {
 
 static void BM_RenderBusyDesign(benchmark::State& state) {
     BusyDesign d;
-    for (auto _ : state) benchmark::DoNotOptimize(output::RenderDesign(*d.w));
+    for (auto _ : state) benchmark::DoNotOptimize(output::RenderDesign(d.w->Doc));
 }
 BENCHMARK(BM_RenderBusyDesign)->Unit(benchmark::kMillisecond);
 

@@ -1,26 +1,15 @@
-#include "app/frmLabel.h"
-#include "app/frmPopUp.h"
+#include "elements/PictureElements.h"
+
+#include "design/SurfaceGeometry.h"
 #include "elements/InsertSlot.h"
+#include "platform/CommonDialog.h"
 #include "platform/DialogService.h"
+#include "platform/PictureBox.h"
 #include "platform/Units.h"
 
 using namespace platform;
 
 namespace {
-
-// New elements are centred about x = 3580 twips, not about the surface's middle.
-constexpr double TwiceCentreLine = 7160;
-
-// The open dialog's filter. PNG is what most pictures come as today, so it is offered
-// beside the classic formats; the odd spaces after two semicolons are the dialog's own.
-const QString PictureFilter = QStringLiteral(
-    "All Picture Files|*.bmp;*.dib;*.gif;*.jpg; *.wmf;*.emf;*.ico;*.cur;*.png"
-    "|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib"
-    "|GIF Images (*.gif)|*.gif"
-    "|JPEG Images (*.jpg)|*.jpg"
-    "|PNG Images (*.png)|*.png"
-    "|MetaFiles (*.wmf;*.emf)|*.wmf; *.emf"
-    "|Icons (*.ico;*.cur)|*.ico;*.cur");
 
 // A step of a handler that goes on with the next step when this one fails.
 template <class Step>
@@ -33,12 +22,31 @@ void ResumeNext(Step step) {
 
 }  // namespace
 
-void frmLabel::InsertPicture(bool asBackground) {
+const QString PictureElements::PictureFilter = QStringLiteral(
+    "All Picture Files|*.bmp;*.dib;*.gif;*.jpg; *.wmf;*.emf;*.ico;*.cur;*.png"
+    "|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib"
+    "|GIF Images (*.gif)|*.gif"
+    "|JPEG Images (*.jpg)|*.jpg"
+    "|PNG Images (*.png)|*.png"
+    "|MetaFiles (*.wmf;*.emf)|*.wmf; *.emf"
+    "|Icons (*.ico;*.cur)|*.ico;*.cur");
+
+PictureElements::PictureElements(design::Document& document, PictureBox& surface,
+                                 design::CommandHost& host, design::DragState& drag)
+    : doc_(document), surface_(surface), host_(host), drag_(drag) {
+    doc_.imgBG(0).Events = {
+        [this](int16_t i, int b, int s, double x, double y) { MouseDown(i, b, s, x, y); },
+        [this](int16_t i, int b, int s, double x, double y) { MouseMove(i, b, s, x, y); },
+        [this](int16_t i, int b, int s, double x, double y) { MouseUp(i, b, s, x, y); },
+        [this](int16_t i) { Click(i); }, nullptr};
+}
+
+void PictureElements::InsertPicture(bool asBackground, CommonDialog& cdlOpen) {
     try {
         // A full counter is known before the user picks a file: refuse before asking.
-        const int16_t n =
-            asBackground ? int16_t(0)
-                         : SlotForInsert(imgBG, State.NextImageIndex, QStringLiteral("picture"));
+        const int16_t n = asBackground ? int16_t(0)
+                                       : SlotForInsert(doc_.imgBG, doc_.State.NextImageIndex,
+                                                       QStringLiteral("picture"));
 
         cdlOpen.Filter = PictureFilter;
         cdlOpen.FileName = QString();
@@ -48,84 +56,82 @@ void frmLabel::InsertPicture(bool asBackground) {
         if (cdlOpen.FileName.isEmpty()) return;
 
         if (asBackground) {
-            picBG->SetPicture(Picture::LoadPicture(cdlOpen.FileName));
+            doc_.Surface.SetPicture(Picture::LoadPicture(cdlOpen.FileName));
             return;
         }
 
-        picBG->setFocus();
-        ImageControl& e = imgBG.Load(n);
+        surface_.setFocus();
+        ImageControl& e = doc_.imgBG.Load(n);
         try {
             e.SetPicture(Picture::LoadPicture(cdlOpen.FileName));
         } catch (...) {
             // A slot left behind without a picture would refuse every later insert.
-            imgBG.Unload(n);
+            doc_.imgBG.Unload(n);
             throw;
         }
-        PopUp->mnuOriginal->setChecked(true);
+        host_.SetSizeMark(design::CommandHost::SizeMark::Original, true);
         e.SetStretch(false);
-        e.SetLeft((TwiceCentreLine - e.Width()) / 2);
-        e.SetTop(NewElementTop());
+        e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
+        e.SetTop(host_.NewElementTop());
         e.SetVisible(true);
-        ShowMove(0);
-        State.NextImageIndex = int16_t(n + 1);
+        host_.ShowMove(0);
+        doc_.State.NextImageIndex = int16_t(n + 1);
     } catch (const RuntimeError& e) {
         ShowError(e.Description());
     }
 }
 
-void frmLabel::imgBG_Click(int16_t Index) {
-    State.SelectedImage = Index;
-    if (imgBG(Index).Picture().Handle() != 0) ShowMove(2);
+void PictureElements::Click(int16_t Index) {
+    doc_.State.SelectedImage = Index;
+    if (doc_.imgBG(Index).Picture().Handle() != 0) host_.ShowMove(2);
 }
 
-void frmLabel::imgBG_MouseDown(int16_t Index, int Button, int, double X, double Y) {
-    State.SelectedImage = Index;
-    if (imgBG(Index).Picture().Handle() == 0) return;
+void PictureElements::MouseDown(int16_t Index, int Button, int, double X, double Y) {
+    doc_.State.SelectedImage = Index;
+    if (doc_.imgBG(Index).Picture().Handle() == 0) return;
     // A grab point beyond the 16-bit range (a huge element far off the surface) loses only
     // that coordinate; the rest of the press still happens.
     if (Button == button::Left) {
-        ResumeNext([&] { DragX = CInt(X); });
-        ResumeNext([&] { DragY = CInt(Y); });
-        ResumeNext([&] { imgBG(Index).SetMousePointer(pointer::SizeAll); });
+        ResumeNext([&] { drag_.DragX = CInt(X); });
+        ResumeNext([&] { drag_.DragY = CInt(Y); });
+        ResumeNext([&] { doc_.imgBG(Index).SetMousePointer(pointer::SizeAll); });
     }
     if (Button == button::Right) {
-        ResumeNext([&] { ShowMove(2); });
-        ResumeNext([&] { PopupMenu(PopUp->mnuImage.get()); });
+        ResumeNext([&] { host_.ShowMove(2); });
+        ResumeNext([&] { host_.PopupMenu(design::CommandHost::Menu::Image); });
     }
 }
 
-void frmLabel::imgBG_MouseMove(int16_t Index, int Button, int, double X, double Y) {
-    State.SelectedImage = Index;
-    ImageControl& e = imgBG(Index);
+void PictureElements::MouseMove(int16_t Index, int Button, int, double X, double Y) {
+    doc_.State.SelectedImage = Index;
+    ImageControl& e = doc_.imgBG(Index);
     if (e.Picture().Handle() == 0) return;
     // Only a drag armed by a left press moves the element, and only with the left button alone.
     if (e.MousePointer() != pointer::SizeAll || Button != button::Left) return;
-    e.Move(e.Left() + X - DragX, e.Top());
-    e.Move(e.Left(), e.Top() + Y - DragY);
-    ShowMove(2);
+    e.Move(e.Left() + X - drag_.DragX, e.Top());
+    e.Move(e.Left(), e.Top() + Y - drag_.DragY);
+    host_.ShowMove(2);
 }
 
 // Acts on the current element rather than on the one that reports the release.
-void frmLabel::imgBG_MouseUp(int16_t, int, int, double, double) {
-    ImageControl& e = imgBG(State.SelectedImage);
+void PictureElements::MouseUp(int16_t, int, int, double, double) {
+    ImageControl& e = doc_.imgBG(doc_.State.SelectedImage);
     if (e.Picture().Handle() == 0) return;
     e.SetMousePointer(pointer::Default);
-    ShowMove(2);
+    host_.ShowMove(2);
 }
 
-void frmLabel::toFrontImg_Click() {
-    imgBG(State.SelectedImage).ZOrder(0);
+void PictureElements::ToFront() {
+    doc_.imgBG(doc_.State.SelectedImage).ZOrder(0);
 }
 
-void frmLabel::toBackImg_Click() {
-    imgBG(State.SelectedImage).ZOrder(1);
+void PictureElements::ToBack() {
+    doc_.imgBG(doc_.State.SelectedImage).ZOrder(1);
 }
 
-void frmLabel::mnuRemovImg_Click() {
-    if (MsgBox(QStringLiteral("Are you sure you want to remove this picture?") + TenSpaces,
-               mb::YesNo + mb::Question + mb::DefaultButton2,
-               QStringLiteral("Remove")) != mb::IdYes)
+void PictureElements::Remove() {
+    if (!design::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this picture?")))
         return;
-    imgBG.Unload(State.SelectedImage);
-    ShowMove(0);
+    doc_.imgBG.Unload(doc_.State.SelectedImage);
+    host_.ShowMove(0);
 }

@@ -1,7 +1,7 @@
 #include "elements/ResizeHandles.h"
 
-#include "app/frmLabel.h"
-#include "app/frmPopUp.h"
+#include "design/SurfaceGeometry.h"
+#include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/Units.h"
 
@@ -17,12 +17,56 @@ struct HandleSides {
 constexpr HandleSides Sides[8] = {{-1, -1}, {0, -1}, {+1, -1}, {+1, 0},
                                   {+1, +1}, {0, +1}, {-1, +1}, {-1, 0}};
 
+constexpr int HandlePointers[8] = {pointer::SizeNWSE, pointer::SizeNS,   pointer::SizeNESW,
+                                   pointer::SizeWE,   pointer::SizeNWSE, pointer::SizeNS,
+                                   pointer::SizeNESW, pointer::SizeWE};
+
 // The handles on the left and top stand a little further off than those on the right and
 // bottom.
 double Place(int side, double start, double length, double handle) {
     if (side < 0) return start - handle - 40;
     if (side > 0) return start + length + 20;
     return start + (length - handle) / 2;
+}
+
+// The fitted and stretched frames lie in the square from 360 to 7160 twips on both axes;
+// "Original Size" centres on that square's vertical middle line.
+constexpr double Side = 6800;
+constexpr double Margin = 360;
+constexpr double OriginalTop = 500;
+
+void Apply(ImageControl& e, ResizeHandles::SizeMode mode) {
+    using Mode = ResizeHandles::SizeMode;
+    // The picture's own size in HIMETRIC: only the ratio matters.
+    const double pw = e.Picture().Width();
+    const double ph = e.Picture().Height();
+    switch (mode) {
+        case Mode::Original:
+            e.SetStretch(false);
+            e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
+            e.SetTop(OriginalTop);
+            return;
+        case Mode::Stretch:
+            e.SetStretch(true);
+            e.SetWidth(Side);
+            e.SetHeight(Side);
+            break;
+        case Mode::MaxWidth:
+            // Off first, so that the element starts from the picture's own size.
+            e.SetStretch(false);
+            e.SetStretch(true);
+            e.SetWidth(Side);
+            e.SetHeight(double(e.Width()) * ph / pw);
+            break;
+        case Mode::MaxHeight:
+            e.SetStretch(false);
+            e.SetStretch(true);
+            e.SetHeight(Side);
+            e.SetWidth(double(e.Height()) * pw / ph);
+            break;
+    }
+    e.SetLeft(Margin);
+    e.SetTop(Margin);
 }
 
 }  // namespace
@@ -33,29 +77,80 @@ QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle) {
             Place(s.y, frame.top(), frame.height(), handle.height())};
 }
 
-void frmLabel::picPaintResize_MouseDown(int16_t, int, int, double X, double Y) {
+ResizeHandles::ResizeHandles(design::Document& document, PictureBox& surface,
+                             design::CommandHost& host, design::DragState& drag)
+    : doc_(document), host_(host), drag_(drag) {
+    const QImage handle(QStringLiteral(":/resources/handle.png"));
+    for (int i = 0; i < 8; ++i) {
+        auto* h = new PictureBox(&surface, int16_t(i));
+        h->setObjectName(QStringLiteral("picPaintResize%1").arg(i));
+        h->SetBackColor(i == 0 ? 0x808080 : White);
+        h->SetPicture(Picture(handle));
+        h->SetSizeTwips(100, 100);
+        h->SetMousePointer(HandlePointers[i]);
+        h->setFocusPolicy(Qt::NoFocus);
+        h->Events = {
+            [this](int16_t i, int b, int s, double x, double y) { MouseDown(i, b, s, x, y); },
+            [this](int16_t i, int b, int s, double x, double y) { MouseMove(i, b, s, x, y); },
+            [this](int16_t i, int b, int s, double x, double y) { MouseUp(i, b, s, x, y); },
+            nullptr, nullptr};
+        picPaintResize[size_t(i)] = h;
+    }
+}
+
+void ResizeHandles::ShowMove(int16_t ObjID) {
+    if (ObjID == 1) {
+        HideCorner();
+    } else if (ObjID == 2) {
+        ShowCorner();
+        PlaceCorners();
+    } else if (ObjID == 0) {
+        HideCorner();
+    }
+}
+
+void ResizeHandles::HideCorner() {
+    for (PictureBox* handle : picPaintResize) handle->setVisible(false);
+}
+
+void ResizeHandles::ShowCorner() {
+    for (PictureBox* handle : picPaintResize) handle->setVisible(true);
+}
+
+void ResizeHandles::PlaceCorners() {
+    const ImageControl& e = doc_.imgBG(doc_.State.SelectedImage);
+    for (int i = 0; i < 8; ++i) {
+        PictureBox* handle = picPaintResize[size_t(i)];
+        const QPointF at = CornerPosition(i, QRectF(e.Left(), e.Top(), e.Width(), e.Height()),
+                                          QSizeF(handle->ScaleWidth(), handle->ScaleHeight()));
+        handle->MoveTwips(at.x(), at.y());
+    }
+}
+
+void ResizeHandles::MouseDown(int16_t, int, int, double X, double Y) {
     try {
-        ResizeX = CLng(X);
-        ResizeY = CLng(Y);
-        Resizing = true;
+        drag_.ResizeX = CLng(X);
+        drag_.ResizeY = CLng(Y);
+        drag_.Resizing = true;
     } catch (const RuntimeError&) {
     }
 }
 
-void frmLabel::picPaintResize_MouseMove(int16_t Index, int, int, double X, double Y) {
+void ResizeHandles::MouseMove(int16_t Index, int, int, double X, double Y) {
+    using Mark = design::CommandHost::SizeMark;
     try {
-        if (!Resizing) return;
+        if (!drag_.Resizing) return;
         // The handles act on whichever picture element is current now, which the pointer
         // may have changed on its way here.
-        ImageControl& e = imgBG(State.SelectedImage);
+        ImageControl& e = doc_.imgBG(doc_.State.SelectedImage);
         e.SetStretch(true);
-        PopUp->mnuOriginal->setChecked(true);
-        PopUp->mnuStretch->setChecked(false);
-        PopUp->mnuMaxWidth->setChecked(false);
-        PopUp->mnuMaxHeight->setChecked(false);
+        host_.SetSizeMark(Mark::Original, true);
+        host_.SetSizeMark(Mark::Stretch, false);
+        host_.SetSizeMark(Mark::MaxWidth, false);
+        host_.SetSizeMark(Mark::MaxHeight, false);
 
-        const double dx = X - ResizeX;
-        const double dy = Y - ResizeY;
+        const double dx = X - drag_.ResizeX;
+        const double dy = Y - drag_.ResizeY;
         const HandleSides s = Sides[Index];
         // Each assignment reads what the previous one left; a size that would go below zero
         // is refused by the element and ends the step where it stands.
@@ -73,11 +168,17 @@ void frmLabel::picPaintResize_MouseMove(int16_t Index, int, int, double X, doubl
         }
 
         ShowMove(2);
-        PopUp->mnuOriginal->setChecked(false);
+        host_.SetSizeMark(Mark::Original, false);
     } catch (const RuntimeError&) {
     }
 }
 
-void frmLabel::picPaintResize_MouseUp(int16_t, int, int, double, double) {
-    Resizing = false;
+void ResizeHandles::MouseUp(int16_t, int, int, double, double) {
+    drag_.Resizing = false;
+}
+
+void ResizeHandles::ChooseSizeMode(SizeMode mode) {
+    Apply(doc_.imgBG(doc_.State.SelectedImage), mode);
+    ShowMove(0);
+    for (int i = 0; i < 4; ++i) host_.SetSizeMark(design::CommandHost::SizeMark(i), i == int(mode));
 }

@@ -2,8 +2,46 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <array>
+#include <cstdint>
+
+#include "design/CommandHost.h"
+#include "design/Document.h"
+
+namespace platform {
+class PictureBox;
+}
 
 // Where handle `index` (0 top-left, clockwise to 7 middle-left) of inner size `handle`
 // stands around an element's frame, all in twips. The left and top handles stand 40 twips
 // off the frame, the right and bottom ones 20.
 QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle);
+
+// The selection display and what it does: eight handles around the current picture
+// element, dragged to resize it, and the four size modes of the Image menu. Owns the
+// handles; reaches the window only through the command host.
+class ResizeHandles {
+public:
+    ResizeHandles(design::Document& document, platform::PictureBox& surface,
+                  design::CommandHost& host, design::DragState& drag);
+
+    std::array<platform::PictureBox*, 8> picPaintResize{};
+
+    void ShowMove(int16_t ObjID);
+    void HideCorner();
+    void ShowCorner();
+    void PlaceCorners();
+
+    void MouseDown(int16_t Index, int Button, int Shift, double X, double Y);
+    void MouseMove(int16_t Index, int Button, int Shift, double X, double Y);
+    void MouseUp(int16_t Index, int Button, int Shift, double X, double Y);
+
+    using SizeMode = design::CommandHost::SizeMark;
+    // Applies a size mode to the current picture element and marks it in the menu.
+    void ChooseSizeMode(SizeMode mode);
+
+private:
+    design::Document& doc_;
+    design::CommandHost& host_;
+    design::DragState& drag_;
+};

@@ -1,78 +1,100 @@
-#include "app/frmLabel.h"
-#include "app/frmPopUp.h"
+#include "elements/TextElements.h"
+
+#include "design/SurfaceGeometry.h"
 #include "elements/InsertSlot.h"
+#include "platform/CommonDialog.h"
 #include "platform/DialogService.h"
+#include "platform/PictureBox.h"
+#include "platform/TextBox.h"
 #include "platform/Units.h"
 
 using namespace platform;
 
-namespace {
-// New elements are centred about x = 3580 twips, not about the surface's middle.
-constexpr double TwiceCentreLine = 7160;
+TextElements::TextElements(design::Document& document, PictureBox& surface,
+                           design::CommandHost& host, design::DragState& drag)
+    : doc_(document), surface_(surface), host_(host), drag_(drag) {
+    txtCD = new TextBox(&surface);
+    txtCD->setObjectName(QStringLiteral("txtCD"));
+    txtCD->setAlignment(Qt::AlignCenter);
+    txtCD->setFont(Label::LayoutFont(QFont(QStringLiteral("Tahoma"), 12)));
+    txtCD->setStyleSheet(QStringLiteral("background:#FFFFFF;"));
+    txtCD->setText(QStringLiteral("Text1"));
+    txtCD->hide();
+    txtCD->Change = [this] { EditorChange(); };
+    txtCD->KeyPress = [this](int& key) { EditorKeyPress(key); };
+    txtCD->LostFocus = [this] { EditorLostFocus(); };
 
-// Hiding the editor hands the keyboard focus to the surface (the text box sees to it), so
-// no key typed afterwards reaches the element.
-void CloseEditor(frmLabel& w) {
-    w.txtCD->setVisible(false);
+    doc_.lblCD(0).Events = {
+        [this](int16_t i, int b, int s, double x, double y) { MouseDown(i, b, s, x, y); },
+        [this](int16_t i, int b, int s, double x, double y) { MouseMove(i, b, s, x, y); },
+        [this](int16_t i, int b, int s, double x, double y) { MouseUp(i, b, s, x, y); },
+        [this](int16_t i) { Click(i); }, [this](int16_t i) { DblClick(i); }};
 }
-}  // namespace
 
-void frmLabel::InsertText() {
+TextElements::~TextElements() {
+    // The editor outlives this object when the window goes; losing the focus on its way
+    // out must not call back into an object that is no longer one.
+    txtCD->Change = nullptr;
+    txtCD->KeyPress = nullptr;
+    txtCD->LostFocus = nullptr;
+}
+
+void TextElements::InsertText() {
     int16_t n = 0;
     try {
-        n = SlotForInsert(lblCD, State.NextLabelIndex, QStringLiteral("text"));
+        n = SlotForInsert(doc_.lblCD, doc_.State.NextLabelIndex, QStringLiteral("text"));
     } catch (const RuntimeError& e) {
         ShowError(e.Description());
         return;
     }
 
     // Taking the focus closes an open editor; what was typed stays in its element.
-    picBG->setFocus();
-    Label& e = lblCD.Load(n);
+    surface_.setFocus();
+    Label& e = doc_.lblCD.Load(n);
     e.SetCaption(QStringLiteral("Text%1").arg(n));
-    e.SetLeft((TwiceCentreLine - e.Width()) / 2);
-    e.SetTop(NewElementTop());
+    e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
+    e.SetTop(host_.NewElementTop());
     e.SetVisible(true);
-    State.NextLabelIndex = int16_t(n + 1);
-    ShowMove(0);
+    doc_.State.NextLabelIndex = int16_t(n + 1);
+    host_.ShowMove(0);
 }
 
-void frmLabel::lblCD_MouseDown(int16_t Index, int Button, int, double X, double Y) {
-    State.SelectedLabel = Index;
+void TextElements::MouseDown(int16_t Index, int Button, int, double X, double Y) {
+    doc_.State.SelectedLabel = Index;
     if (Button == button::Left) {
-        DragX = CInt(X);
-        DragY = CInt(Y);
-        lblCD(Index).SetMousePointer(pointer::SizeAll);
+        drag_.DragX = CInt(X);
+        drag_.DragY = CInt(Y);
+        doc_.lblCD(Index).SetMousePointer(pointer::SizeAll);
     }
     if (Button == button::Right) {
-        ShowMove(1);
-        PopupMenu(PopUp->mnuLabel.get());
+        host_.ShowMove(1);
+        host_.PopupMenu(design::CommandHost::Menu::Label);
     }
 }
 
-void frmLabel::lblCD_MouseMove(int16_t Index, int Button, int, double X, double Y) {
-    State.SelectedLabel = Index;
+void TextElements::MouseMove(int16_t Index, int Button, int, double X, double Y) {
+    doc_.State.SelectedLabel = Index;
     // Exactly the left button: with two buttons held the element stays put.
     if (Button != button::Left) return;
-    Label& e = lblCD(Index);
-    e.Move(e.Left() + X - DragX, e.Top());
-    e.Move(e.Left(), e.Top() + Y - DragY);
+    Label& e = doc_.lblCD(Index);
+    e.Move(e.Left() + X - drag_.DragX, e.Top());
+    e.Move(e.Left(), e.Top() + Y - drag_.DragY);
     // The element is transparent: repaint now, or a trace of it stays at its old place.
-    picBG->Refresh();
-    ShowMove(1);
+    surface_.Refresh();
+    host_.ShowMove(1);
 }
 
-void frmLabel::lblCD_MouseUp(int16_t Index, int, int, double, double) {
-    lblCD(Index).SetMousePointer(pointer::Default);
+void TextElements::MouseUp(int16_t Index, int, int, double, double) {
+    doc_.lblCD(Index).SetMousePointer(pointer::Default);
 }
 
-void frmLabel::lblCD_Click(int16_t) {
-    ShowMove(1);
+void TextElements::Click(int16_t) {
+    host_.ShowMove(1);
 }
 
-void frmLabel::lblCD_DblClick(int16_t Index) {
-    State.SelectedLabel = Index;
-    const Label& e = lblCD(State.SelectedLabel);
+void TextElements::DblClick(int16_t Index) {
+    doc_.State.SelectedLabel = Index;
+    const Label& e = doc_.lblCD(doc_.State.SelectedLabel);
     txtCD->setFont(Label::LayoutFont(e.Font()));
     txtCD->SetForeColor(e.ForeColor());
     txtCD->MoveTwips(e.Left() - 30, e.Top() - 30, e.Width() + 80, e.Height() - 30);
@@ -83,29 +105,33 @@ void frmLabel::lblCD_DblClick(int16_t Index) {
 }
 
 // Every keystroke reaches the element at once; the editor only grows to the right.
-void frmLabel::txtCD_Change() {
-    Label& e = lblCD(State.SelectedLabel);
+void TextElements::EditorChange() {
+    Label& e = doc_.lblCD(doc_.State.SelectedLabel);
     e.SetCaption(txtCD->text());
     txtCD->SetWidthTwips(e.Width() + 80);
 }
 
-void frmLabel::txtCD_KeyPress(int& KeyAscii) {
+void TextElements::EditorKeyPress(int& KeyAscii) {
     if (KeyAscii == 13) {
-        CloseEditor(*this);
+        CloseEditor();
         KeyAscii = 0;
     }
 }
 
-void frmLabel::txtCD_LostFocus() {
+void TextElements::EditorLostFocus() {
     txtCD->setVisible(false);
 }
 
-void frmLabel::mnuFont_Click() {
+void TextElements::CloseEditor() {
+    txtCD->setVisible(false);
+}
+
+void TextElements::ChangeFont(CommonDialog& CMDlgMain) {
     // Whatever goes wrong, the command ends quietly and keeps what was already applied.
     try {
         CMDlgMain.Flags = 259;  // screen and printer fonts, with effects and colour
         {
-            const Label& e = lblCD(State.SelectedLabel);
+            const Label& e = doc_.lblCD(doc_.State.SelectedLabel);
             CMDlgMain.FontName = e.FontName();
             CMDlgMain.FontSize = e.FontSize();
             CMDlgMain.FontBold = e.FontBold();
@@ -115,7 +141,7 @@ void frmLabel::mnuFont_Click() {
             CMDlgMain.Color = e.ForeColor();
         }
         CMDlgMain.ShowFont();
-        Label& e = lblCD(State.SelectedLabel);
+        Label& e = doc_.lblCD(doc_.State.SelectedLabel);
         e.SetFontName(CMDlgMain.FontName);
         e.SetFontSize(CMDlgMain.FontSize);
         e.SetFontBold(CMDlgMain.FontBold);
@@ -123,26 +149,24 @@ void frmLabel::mnuFont_Click() {
         e.SetFontStrikethru(CMDlgMain.FontStrikethru);
         e.SetFontUnderline(CMDlgMain.FontUnderline);
         e.SetForeColor(CMDlgMain.Color);
-        ShowMove(1);
+        host_.ShowMove(1);
     } catch (const std::exception&) {
     }
 }
 
-void frmLabel::toFrontLbl_Click() {
-    lblCD(State.SelectedLabel).ZOrder(0);
+void TextElements::ToFront() {
+    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(0);
 }
 
-void frmLabel::toBackLbl_Click() {
-    lblCD(State.SelectedLabel).ZOrder(1);
+void TextElements::ToBack() {
+    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(1);
 }
 
-void frmLabel::mnuRemove_Click() {
-    if (MsgBox(QStringLiteral("Are you sure you want to remove this label?") + TenSpaces,
-               mb::YesNo + mb::Question + mb::DefaultButton2,
-               QStringLiteral("Remove")) != mb::IdYes)
+void TextElements::Remove() {
+    if (!design::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this label?")))
         return;
     // The editor writes into the current text element, which is the one going away.
-    CloseEditor(*this);
-    lblCD.Unload(State.SelectedLabel);
-    ShowMove(0);
+    CloseEditor();
+    doc_.lblCD.Unload(doc_.State.SelectedLabel);
+    host_.ShowMove(0);
 }

@@ -2,43 +2,59 @@
 
 #include <QPainter>
 
-#include "app/frmLabel.h"
+#include "design/Document.h"
+#include "design/SurfaceGeometry.h"
+#include "surface/LabelFormats.h"
 
 namespace output {
 
-QImage RenderSurface(const frmLabel& form) {
-    const platform::PictureBox& surface = *form.picBG;
-    QImage image(surface.size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    surface.PaintContent(painter, image.rect());
+namespace {
 
-    // The surface's own painting goes under its child windows; of those only the print
-    // mask takes part in the output, and only where its region keeps it (outside the
-    // label), as a shaped window would be drawn.
-    if (const platform::PictureBox* mask = form.VisiblePrintMask(); mask && !mask->isHidden()) {
-        const QRect frame = mask->geometry();
-        QRegion shown = mask->mask().isEmpty() ? QRegion(mask->rect()) : mask->mask();
-        shown &= mask->rect();
-        painter.save();
-        painter.translate(frame.topLeft());
-        painter.setClipRegion(shown);
-        mask->PaintContent(painter, mask->rect());
-        painter.restore();
-    }
+const QRect SurfaceRect(0, 0, surface::SurfaceWidthPixels, surface::SurfaceHeightPixels);
+
+// The print mask lies over the design wherever its window shows: outside the label.
+void PaintPrintMask(QPainter& painter, int format) {
+    painter.save();
+    painter.setClipRegion(surface::PrintMaskRegion(format), Qt::IntersectClip);
+    painter.fillRect(SurfaceRect, Qt::white);
+    painter.drawImage(0, 0, surface::PrintMaskImage(format));
+    painter.restore();
+}
+
+void PaintOverlay(QPainter& painter, const platform::Picture& overlay) {
+    if (!overlay.IsEmpty()) painter.drawImage(0, 0, overlay.Image());
+}
+
+}  // namespace
+
+void Render(QPainter& painter, const design::Document& document, const QRect& clip,
+            RenderOptions options) {
+    document.Surface.Paint(painter, clip);
+    if (!options.labelEdges) return;
+    PaintPrintMask(painter, document.Format);
+    PaintOverlay(painter, surface::Overlay(document.Format));
+}
+
+QImage RenderSurface(const design::Document& document) {
+    QImage image(SurfaceRect.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    document.Surface.Paint(painter, SurfaceRect);
+    PaintPrintMask(painter, document.Format);
     return image;
 }
 
 QImage ApplyOverlay(const QImage& staged, const platform::Picture& overlay) {
     QImage image = staged.convertToFormat(QImage::Format_RGB32);
-    if (!overlay.IsEmpty()) {
-        QPainter painter(&image);
-        painter.drawImage(0, 0, overlay.Image());
-    }
+    QPainter painter(&image);
+    PaintOverlay(painter, overlay);
     return image;
 }
 
-QImage RenderDesign(const frmLabel& form) {
-    return ApplyOverlay(RenderSurface(form), form.imgTMP);
+QImage RenderDesign(const design::Document& document) {
+    QImage image(SurfaceRect.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    Render(painter, document, SurfaceRect);
+    return image;
 }
 
 }  // namespace output

@@ -1,23 +1,41 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include "platform/Picture.h"
 
-class frmLabel;
+class QPainter;
+
+namespace design {
+class Document;
+}
 
 namespace output {
 
-// The design surface as it paints itself (back colour, background picture, visible
-// elements in stacking order), with the chosen format's print mask over it where the
-// mask's window region lets the mask be seen. The size of the surface, RGB32.
-QImage RenderSurface(const frmLabel& form);
+// What to draw besides the design itself.
+struct RenderOptions {
+    // The format's print mask where it shows (outside the label) and its edge overlay:
+    // on for everything that leaves the program, off for the screen, whose masks are
+    // windows of their own.
+    bool labelEdges = true;
+};
+
+// The one drawing of a design, for every target: the surface's back colour, background
+// picture and visible elements in stacking order, then (with labelEdges) the print mask
+// and the edge overlay. Painter units are the surface's pixels; `clip` limits the work.
+void Render(QPainter& painter, const design::Document& document, const QRect& clip,
+            RenderOptions options = {});
+
+// The design surface with the print mask over it where the mask shows: the staged
+// rendering, the size of the surface, RGB32.
+QImage RenderSurface(const design::Document& document);
 
 // A staged rendering with the format's edge overlay laid over it: the overlay's opaque
 // pixels whiten what lies outside the label and redraw its edge.
 QImage ApplyOverlay(const QImage& staged, const platform::Picture& overlay);
 
-// Both steps: the picture that is saved and printed.
-QImage RenderDesign(const frmLabel& form);
+// Both steps: the 501 by 490 picture that is saved and printed.
+QImage RenderDesign(const design::Document& document);
 
 }  // namespace output

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/Canvas.h"
 #include "platform/PictureBox.h"
 #include "platform/Units.h"
 
@@ -13,7 +14,9 @@ namespace {
 constexpr int ReducedSide = 1024;
 }  // namespace
 
-ImageControl::ImageControl(PictureBox* container) : WindowlessControl(container) {}
+ImageControl::ImageControl(PictureBox* box) : ImageControl(&box->Content()) {}
+
+ImageControl::ImageControl(Canvas* container) : WindowlessControl(container) {}
 
 std::unique_ptr<WindowlessControl> ImageControl::CloneAs(int16_t index) const {
     auto copy = std::make_unique<ImageControl>(Container());

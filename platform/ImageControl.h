@@ -11,7 +11,8 @@ namespace platform {
 // while Stretch is on.
 class ImageControl : public WindowlessControl {
 public:
-    explicit ImageControl(PictureBox* container);
+    explicit ImageControl(Canvas* container);
+    explicit ImageControl(PictureBox* box);
 
     std::unique_ptr<WindowlessControl> CloneAs(int16_t index) const override;
 

@@ -4,12 +4,15 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/Canvas.h"
 #include "platform/PictureBox.h"
 #include "platform/Units.h"
 
 namespace platform {
 
-Label::Label(PictureBox* container) : WindowlessControl(container) {
+Label::Label(PictureBox* box) : Label(&box->Content()) {}
+
+Label::Label(Canvas* container) : WindowlessControl(container) {
     ascent_ = QFontMetricsF(layoutFont_).ascent();
 }
 

@@ -12,7 +12,8 @@ namespace platform {
 // with a transparent background unless BackStyle is 1.
 class Label : public WindowlessControl {
 public:
-    explicit Label(PictureBox* container);
+    explicit Label(Canvas* container);
+    explicit Label(PictureBox* box);
 
     std::unique_ptr<WindowlessControl> CloneAs(int16_t index) const override;
 

@@ -15,9 +15,23 @@ PictureBox::PictureBox(QWidget* parent, int16_t index) : QWidget(parent), index_
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    own_.SetView(this);
 }
 
-PictureBox::~PictureBox() = default;
+PictureBox::~PictureBox() {
+    content_->SetView(nullptr);
+}
+
+void PictureBox::ShowCanvas(Canvas* canvas) {
+    if (!canvas) canvas = &own_;
+    if (canvas == content_) return;
+    content_->SetView(nullptr);
+    EndCapture();
+    hovered_ = nullptr;
+    content_ = canvas;
+    content_->SetView(this);
+    update();
+}
 
 void PictureBox::ApplyGeometry() {
     const int left = TwipsToPixels(frame_.left());
@@ -43,16 +57,6 @@ double PictureBox::ScaleHeight() const {
     return ToScale(height());
 }
 
-void PictureBox::SetBackColor(OleColor color) {
-    backColor_ = color;
-    update();
-}
-
-void PictureBox::SetPicture(const platform::Picture& picture) {
-    picture_ = picture;
-    update();
-}
-
 void PictureBox::SetMousePointer(int pointer) {
     mousePointer_ = pointer;
     if (!hovered_) setCursor(CursorFor(pointer));
@@ -63,12 +67,12 @@ int32_t PictureBox::Point(double x, double y) const {
     const double py = scaleMode_ == 3 ? y : y / TwipsPerPixel;
     if (px < 0 || py < 0 || px >= width() || py >= height()) return -1;
     const QPoint p{int(px), int(py)};
-    const QImage& img = picture_.Image();
+    const QImage& img = content_->Picture().Image();
     if (img.valid(p)) {
         const QRgb rgb = img.pixel(p);
         if (qAlpha(rgb) == 255) return int32_t(FromRgb(rgb));
     }
-    return int32_t(backColor_);
+    return int32_t(content_->BackColor());
 }
 
 void PictureBox::Refresh() {
@@ -79,13 +83,10 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::PaintContent(QPainter& painter, const QRect& clip) const {
-    painter.fillRect(clip, ToQColor(backColor_));
-    if (!picture_.IsEmpty()) painter.drawImage(clip.topLeft(), picture_.Image(), clip);
-    for (const WindowlessControl* control : order_) {
-        if (!control->Visible()) continue;
-        if (!control->PixelRect().intersects(clip)) continue;
-        control->Paint(painter);
-    }
+    if (PaintOverride)
+        PaintOverride(painter, clip);
+    else
+        content_->Paint(painter, clip);
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
@@ -95,24 +96,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     PaintContent(painter, event->region().boundingRect());
 }
 
-void PictureBox::AddWindowless(WindowlessControl* control) {
-    order_.push_back(control);
-}
-
-void PictureBox::RemoveWindowless(WindowlessControl* control) {
-    order_.erase(std::remove(order_.begin(), order_.end(), control), order_.end());
+void PictureBox::CanvasControlRemoved(WindowlessControl* control) {
     if (captured_.control == control) captured_ = {Target::Gone, nullptr};
     if (hovered_ == control) hovered_ = nullptr;
-}
-
-void PictureBox::Restack(WindowlessControl* control, bool toTop) {
-    auto it = std::find(order_.begin(), order_.end(), control);
-    if (it == order_.end()) return;
-    order_.erase(it);
-    if (toTop)
-        order_.push_back(control);
-    else
-        order_.insert(order_.begin(), control);
 }
 
 void PictureBox::InvalidatePixels(const QRectF& rect) {
@@ -124,15 +110,9 @@ void PictureBox::InvalidatePixels(const QRectF& rect) {
     update(r);
 }
 
-void PictureBox::PointerChanged(WindowlessControl* control) {
+void PictureBox::CanvasPointerChanged(WindowlessControl* control) {
     if (control == hovered_ || (capturing_ && captured_.control == control))
         setCursor(CursorFor(control->MousePointer()));
-}
-
-WindowlessControl* PictureBox::HitTestWindowless(const QPointF& pixel) const {
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-        if ((*it)->Visible() && (*it)->HitTest(pixel)) return *it;
-    return nullptr;
 }
 
 PictureBox::Routed PictureBox::RouteAt(const QPointF& pixel) const {

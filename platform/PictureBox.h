@@ -2,8 +2,10 @@
 
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/MouseEvents.h"
 #include "platform/Picture.h"
@@ -12,11 +14,12 @@ namespace platform {
 
 class WindowlessControl;
 
-// A picture box: a window that paints its back colour, its picture (unscaled, at the
-// top-left) and its windowless controls in stacking order, under its child windows. It
-// routes the mouse to the topmost windowless control under the pointer, or to itself,
-// with capture while a button is held, in the run time's order of events.
-class PictureBox : public QWidget {
+// A picture box: a window that shows a canvas (back colour, picture unscaled at the
+// top-left, windowless controls in stacking order) under its child windows. It routes
+// the mouse to the topmost windowless control under the pointer, or to itself, with
+// capture while a button is held, in the run time's order of events. It shows a canvas
+// of its own unless it is given one that lives elsewhere (the design's).
+class PictureBox : public QWidget, private CanvasView {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent = nullptr, int16_t index = 0);
@@ -43,11 +46,20 @@ public:
     bool AutoRedraw() const { return autoRedraw_; }
     void SetAutoRedraw(bool on) { autoRedraw_ = on; }
 
-    OleColor BackColor() const { return backColor_; }
-    void SetBackColor(OleColor color);
+    OleColor BackColor() const { return content_->BackColor(); }
+    void SetBackColor(OleColor color) { content_->SetBackColor(color); }
 
-    const platform::Picture& Picture() const { return picture_; }
-    void SetPicture(const platform::Picture& picture);
+    const platform::Picture& Picture() const { return content_->Picture(); }
+    void SetPicture(const platform::Picture& picture) { content_->SetPicture(picture); }
+
+    // What the box shows. ShowCanvas hands it a canvas that outlives the box, or the
+    // box's own again with nullptr.
+    Canvas& Content() const { return *content_; }
+    void ShowCanvas(Canvas* canvas);
+
+    // Draws what the box shows; by default the canvas. The design surface draws through
+    // the program's render routine instead, which shares the canvas's drawing.
+    std::function<void(QPainter&, const QRect&)> PaintOverride;
 
     int MousePointer() const { return mousePointer_; }
     void SetMousePointer(int pointer);
@@ -59,24 +71,23 @@ public:
     // Repaints what has changed, now.
     void Refresh();
 
-    // Paints the back colour, the picture and the visible windowless controls: the one
-    // drawing routine that the screen, the saved bitmap and the printed page share.
+    // Paints what the box shows into a painter, in the box's pixels.
     void PaintContent(QPainter& painter, const QRect& clip) const;
 
     // The topmost visible windowless control under a pixel of this box, if any.
-    WindowlessControl* HitTestWindowless(const QPointF& pixel) const;
+    WindowlessControl* HitTestWindowless(const QPointF& pixel) const {
+        return content_->HitTest(pixel);
+    }
 
     // Bottom to top.
-    const std::vector<WindowlessControl*>& StackingOrder() const { return order_; }
+    const std::vector<WindowlessControl*>& StackingOrder() const {
+        return content_->StackingOrder();
+    }
 
     MouseBindings Events;
 
-    // Called by windowless controls.
-    void AddWindowless(WindowlessControl* control);
-    void RemoveWindowless(WindowlessControl* control);
-    void Restack(WindowlessControl* control, bool toTop);
+    // Asks for a repaint of some pixels; Refresh repaints them at once.
     void InvalidatePixels(const QRectF& rect);
-    void PointerChanged(WindowlessControl* control);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -100,15 +111,18 @@ private:
     void UpdateCursor(const Routed& over);
     void ApplyGeometry();
 
+    void CanvasInvalidated(const QRectF& pixels) override { InvalidatePixels(pixels); }
+    void CanvasPointerChanged(WindowlessControl* control) override;
+    void CanvasControlRemoved(WindowlessControl* control) override;
+
     int16_t index_;
     QRectF frame_;
     int scaleMode_ = 1;
     bool autoRedraw_ = false;
-    OleColor backColor_ = White;
-    platform::Picture picture_;
+    Canvas own_;
+    Canvas* content_ = &own_;
     int mousePointer_ = 0;
 
-    std::vector<WindowlessControl*> order_;
     QRegion pendingRepaint_;
 
     Routed captured_;

@@ -1,18 +1,21 @@
 #include "platform/WindowlessControl.h"
 
+#include "platform/Canvas.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/Units.h"
 
 namespace platform {
 
-WindowlessControl::WindowlessControl(PictureBox* container) : container_(container) {
-    container_->AddWindowless(this);
+WindowlessControl::WindowlessControl(Canvas* container) : container_(container) {
+    container_->Add(this);
 }
+
+WindowlessControl::WindowlessControl(PictureBox* box) : WindowlessControl(&box->Content()) {}
 
 WindowlessControl::~WindowlessControl() {
     Invalidate();
-    container_->RemoveWindowless(this);
+    container_->Remove(this);
 }
 
 void WindowlessControl::CopySettingsFrom(const WindowlessControl& other) {
@@ -31,7 +34,7 @@ QRectF WindowlessControl::PixelRect() const {
 }
 
 void WindowlessControl::Invalidate() const {
-    if (visible_) container_->InvalidatePixels(PixelRect());
+    if (visible_) container_->Invalidate(PixelRect());
 }
 
 void WindowlessControl::ChangeFrame(float left, float top, float width, float height) {

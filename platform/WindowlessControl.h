@@ -9,6 +9,7 @@ class QPainter;
 
 namespace platform {
 
+class Canvas;
 class PictureBox;
 
 // A control without a window of its own (a label or an image control): its container
@@ -16,7 +17,9 @@ class PictureBox;
 // Frames are single-precision twips from the container's inner top-left corner.
 class WindowlessControl {
 public:
-    explicit WindowlessControl(PictureBox* container);
+    explicit WindowlessControl(Canvas* container);
+    // On a picture box: in the content that the box shows.
+    explicit WindowlessControl(PictureBox* box);
     virtual ~WindowlessControl();
     WindowlessControl(const WindowlessControl&) = delete;
     WindowlessControl& operator=(const WindowlessControl&) = delete;
@@ -25,7 +28,7 @@ public:
     // at the top of the stacking order. Used by control arrays to load an element.
     virtual std::unique_ptr<WindowlessControl> CloneAs(int16_t index) const = 0;
 
-    PictureBox* Container() const { return container_; }
+    Canvas* Container() const { return container_; }
     int16_t Index() const { return index_; }
 
     float Left() const { return left_; }
@@ -63,7 +66,7 @@ protected:
 private:
     void ChangeFrame(float left, float top, float width, float height);
 
-    PictureBox* container_;
+    Canvas* container_;
     int16_t index_ = 0;
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;

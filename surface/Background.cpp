@@ -1,31 +1,35 @@
-#include "app/frmLabel.h"
-#include "app/frmPopUp.h"
+#include "surface/Background.h"
+
+#include "platform/CommonDialog.h"
 #include "platform/DialogService.h"
+#include "platform/MouseEvents.h"
 
 using namespace platform;
 
-void frmLabel::ChangeBackgroundColor() {
+Background::Background(design::Document& document, design::CommandHost& host)
+    : doc_(document), host_(host) {}
+
+void Background::ChangeBackgroundColor(CommonDialog& cdlColor) {
     // The dialog starts from the current colour, so a cancel hands that same colour back.
     try {
-        cdlColor.Color = picBG->BackColor();
+        cdlColor.Color = doc_.Surface.BackColor();
         cdlColor.ShowColor();
-        picBG->SetBackColor(cdlColor.Color);
+        doc_.Surface.SetBackColor(cdlColor.Color);
     } catch (const std::exception&) {
     }
 }
 
-void frmLabel::picBG_MouseDown(int Button, int, double, double) {
-    if (picBG->Picture().Handle() != 0 && Button == button::Right) {
-        HideCorner();
-        PopupMenu(PopUp->mnuBG.get());
+void Background::SurfaceMouseDown(int Button, int, double, double) {
+    if (doc_.Surface.Picture().Handle() != 0 && Button == button::Right) {
+        host_.ShowMove(0);
+        host_.PopupMenu(design::CommandHost::Menu::Background);
     }
 }
 
-void frmLabel::mnuRemoveBG_Click() {
-    if (MsgBox(QStringLiteral("Are you sure you want to remove this background picture?          "),
-               mb::YesNo + mb::Question + mb::DefaultButton2,
-               QStringLiteral("Remove")) != mb::IdYes)
+void Background::RemovePicture() {
+    if (!design::ConfirmRemoval(
+            QStringLiteral("Are you sure you want to remove this background picture?")))
         return;
-    picBG->SetPicture(Picture::LoadPicture(QString()));
-    ShowMove(0);
+    doc_.Surface.SetPicture(Picture::LoadPicture(QString()));
+    host_.ShowMove(0);
 }

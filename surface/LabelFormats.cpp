@@ -1,57 +1,70 @@
-#include <QRadioButton>
+#include "surface/LabelFormats.h"
 
-#include "app/frmLabel.h"
+#include <array>
 
-using namespace platform;
+#include "design/SurfaceGeometry.h"
+#include "platform/Colors.h"
+#include "surface/clsTransForm.h"
+
+namespace surface {
 
 namespace {
 
-// The four label formats: their option button, masks, edge overlay and where new
-// elements start.
-struct LabelFormat {
-    QRadioButton* frmLabel::*option;
-    PictureBox* frmLabel::*screenMask;
-    PictureBox* frmLabel::*printMask;
-    Picture frmLabel::*overlay;
-    double newElementTop;
+constexpr LabelFormat Formats[FormatCount] = {
+    {"Standard", ":/resources/std_screen.png", ":/resources/std_print.png",
+     ":/resources/std_overlay.png", 500},
+    {"Jewel Case", ":/resources/jewel_screen.png", ":/resources/jewel_print.png",
+     ":/resources/jewel_overlay.png", 500},
+    {"Mini Case", ":/resources/minicase_screen.png", ":/resources/minicase_print.png",
+     ":/resources/minicase_overlay.png", 1500},
+    {"Mini Disk", ":/resources/minidisk_screen.png", ":/resources/minidisk_print.png",
+     ":/resources/minidisk_overlay.png", 1500},
 };
 
-constexpr LabelFormat Formats[] = {
-    {&frmLabel::Option1, &frmLabel::picMain, &frmLabel::picCD, &frmLabel::imgCDBack, 500},
-    {&frmLabel::Option2, &frmLabel::picMainJewel, &frmLabel::picJewel, &frmLabel::imgJewelBack,
-     500},
-    {&frmLabel::Option3, &frmLabel::picMainJewelMini, &frmLabel::picJewelMini,
-     &frmLabel::imgJewelBackMini, 1500},
-    {&frmLabel::Option4, &frmLabel::picMainMini, &frmLabel::picCDMini, &frmLabel::imgCDBackMini,
-     1500},
+int Checked(int format) {
+    return format >= 0 && format < FormatCount ? format : 0;
+}
+
+// What the formats' pictures become, made on first use and kept for the run.
+struct Loaded {
+    QImage printMask;
+    QRegion printRegion;
+    platform::Picture overlay;
 };
 
-// Masks change visibility in this fixed order, whichever format is chosen.
-constexpr PictureBox* frmLabel::*VisibilityOrder[] = {
-    &frmLabel::picJewelMini, &frmLabel::picMainJewelMini, &frmLabel::picCDMini,
-    &frmLabel::picMainMini,  &frmLabel::picJewel,         &frmLabel::picMainJewel,
-    &frmLabel::picCD,        &frmLabel::picMain,
-};
+const Loaded& LoadedOf(int format) {
+    static std::array<Loaded, FormatCount> loaded;
+    static std::array<bool, FormatCount> done{};
+    const int f = Checked(format);
+    if (!done[size_t(f)]) {
+        Loaded& l = loaded[size_t(f)];
+        l.printMask = QImage(QString::fromLatin1(Formats[f].printMask));
+        // The mask's window is cut exactly like that of the print mask on the surface.
+        const QSize size(SurfaceWidthPixels, SurfaceHeightPixels);
+        l.printRegion = clsTransForm::RegionWithout(
+            clsTransForm::FindRuns(l.printMask, int32_t(platform::Black), true, size), size, true);
+        l.overlay = platform::Picture(QImage(QString::fromLatin1(Formats[f].overlay)));
+        done[size_t(f)] = true;
+    }
+    return loaded[size_t(f)];
+}
 
 }  // namespace
 
-void frmLabel::SelectFormat(int format) {
-    const LabelFormat& chosen = Formats[format];
-    imgTMP = this->*chosen.overlay;
-    for (PictureBox* frmLabel::*mask : VisibilityOrder)
-        (this->*mask)->setVisible(mask == chosen.screenMask || mask == chosen.printMask);
-    if (!(this->*chosen.option)->isChecked()) (this->*chosen.option)->setChecked(true);
+const LabelFormat& FormatOf(int format) {
+    return Formats[Checked(format)];
 }
 
-double frmLabel::NewElementTop() const {
-    // Standard and Jewel Case are tested first, then the two mini formats.
-    for (const LabelFormat& f : Formats)
-        if ((this->*f.option)->isChecked()) return f.newElementTop;
-    return Formats[0].newElementTop;
+const QImage& PrintMaskImage(int format) {
+    return LoadedOf(format).printMask;
 }
 
-PictureBox* frmLabel::VisiblePrintMask() const {
-    for (const LabelFormat& f : Formats)
-        if ((this->*f.option)->isChecked()) return this->*f.printMask;
-    return picCD;
+const QRegion& PrintMaskRegion(int format) {
+    return LoadedOf(format).printRegion;
 }
+
+const platform::Picture& Overlay(int format) {
+    return LoadedOf(format).overlay;
+}
+
+}  // namespace surface

@@ -21,7 +21,7 @@ void frmLabel::OutputDesign(bool toPrinter) {
         ShowMove(0);
         txtCD->setVisible(false);
 
-        picTMP = Picture(output::RenderSurface(*this));
+        picTMP = Picture(output::RenderSurface(Doc));
         picFinal = Picture(output::ApplyOverlay(picTMP.Image(), imgTMP));
 
         if (toPrinter) {

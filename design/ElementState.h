@@ -9,4 +9,5 @@ struct ElementState {
     int16_t NextImageIndex = 0;
     int16_t SelectedLabel = 0;
     int16_t SelectedImage = 0;
+    bool operator==(const ElementState&) const = default;
 };

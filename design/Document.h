@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <variant>
+#include <vector>
+
+#include "design/ElementState.h"
+#include "platform/Canvas.h"
+#include "platform/ControlArray.h"
+#include "platform/ImageControl.h"
+#include "platform/Label.h"
+
+namespace design {
+
+// The label formats, in the order of their option buttons.
+enum Format { Standard = 0, JewelCase = 1, MiniCase = 2, MiniDisk = 3 };
+
+// A text element as a value.
+struct TextItem {
+    int16_t index = 0;
+    QString caption;
+    QFont font;
+    platform::OleColor foreColor = platform::Black;
+    QRectF frame;  // twips
+    bool visible = true;
+    bool operator==(const TextItem&) const = default;
+};
+
+// A picture element as a value. The picture keeps the bytes of the file it came from.
+struct PictureItem {
+    int16_t index = 0;
+    platform::Picture picture;
+    QRectF frame;  // twips
+    bool stretch = false;
+    bool visible = true;
+    bool operator==(const PictureItem& other) const;
+};
+
+using Item = std::variant<TextItem, PictureItem>;
+
+// The whole design as a value: what a file keeps, what undo goes back to, what two
+// designs are compared by. Items run bottom to top of the stacking order.
+struct DesignData {
+    int format = Standard;
+    platform::OleColor backColor = platform::White;
+    platform::Picture background;
+    std::vector<Item> items;
+    ElementState state;
+    bool operator==(const DesignData& other) const;
+};
+
+// Two pictures are the same when they hold the same file, or failing a file, the same
+// pixels.
+bool SamePicture(const platform::Picture& a, const platform::Picture& b);
+
+// The design being edited: the surface's content (back colour, background picture and
+// the windowless elements in one stacking order), the two element arrays, the counters
+// and current elements, and the format. It holds no window: the design surface shows it,
+// the render routine draws it, and it can live with no window at all (an export, a test).
+class Document {
+public:
+    Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    platform::Canvas Surface;
+    platform::ControlArray<platform::Label> lblCD;         // 0 is the hidden template
+    platform::ControlArray<platform::ImageControl> imgBG;  // 0 is the hidden template
+    ElementState State;
+    int Format = Standard;
+
+    // The design as a value, and back. Assign replaces every element (new ones are
+    // loaded from the templates, so they keep the templates' event bindings) and
+    // leaves the templates alone.
+    DesignData Data() const;
+    void Assign(const DesignData& data);
+
+    // No background picture, both counters at most 1, the back colour exactly white.
+    bool IsEmpty() const;
+
+    // Unloads every element, leaving the templates.
+    void UnloadElements();
+};
+
+}  // namespace design

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "design/CommandHost.h"
+#include "design/Document.h"
+
+namespace platform {
+class PictureBox;
+struct CommonDialog;
+}  // namespace platform
+
+// Picture elements: inserting them (or the surface's background picture) from a file,
+// dragging, layering and removal. Reaches the window only through the command host.
+class PictureElements {
+public:
+    PictureElements(design::Document& document, platform::PictureBox& surface,
+                    design::CommandHost& host, design::DragState& drag);
+
+    // The open dialog's filter. PNG is what most pictures come as today, so it is offered
+    // beside the classic formats; the odd spaces after two semicolons are the dialog's own.
+    static const QString PictureFilter;
+
+    void InsertPicture(bool asBackground, platform::CommonDialog& openDialog);
+
+    void Click(int16_t Index);
+    void MouseDown(int16_t Index, int Button, int Shift, double X, double Y);
+    void MouseMove(int16_t Index, int Button, int Shift, double X, double Y);
+    void MouseUp(int16_t Index, int Button, int Shift, double X, double Y);
+
+    void ToFront();
+    void ToBack();
+    void Remove();
+
+private:
+    design::Document& doc_;
+    platform::PictureBox& surface_;
+    design::CommandHost& host_;
+    design::DragState& drag_;
+};

@@ -1,0 +1,66 @@
+#include "platform/Canvas.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/WindowlessControl.h"
+
+namespace platform {
+
+void Canvas::SetBackColor(OleColor color) {
+    backColor_ = color;
+    Invalidate(QRectF(-1e6, -1e6, 2e6, 2e6));
+}
+
+void Canvas::SetPicture(const platform::Picture& picture) {
+    picture_ = picture;
+    Invalidate(QRectF(-1e6, -1e6, 2e6, 2e6));
+}
+
+void Canvas::Paint(QPainter& painter, const QRectF& clip) const {
+    painter.fillRect(clip, ToQColor(backColor_));
+    if (!picture_.IsEmpty()) {
+        const QRect source = clip.toAlignedRect() & QRect(QPoint(), picture_.PixelSize());
+        if (!source.isEmpty()) painter.drawImage(source.topLeft(), picture_.Image(), source);
+    }
+    for (const WindowlessControl* control : order_) {
+        if (!control->Visible()) continue;
+        if (!control->PixelRect().intersects(clip)) continue;
+        control->Paint(painter);
+    }
+}
+
+WindowlessControl* Canvas::HitTest(const QPointF& pixel) const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if ((*it)->Visible() && (*it)->HitTest(pixel)) return *it;
+    return nullptr;
+}
+
+void Canvas::Add(WindowlessControl* control) {
+    order_.push_back(control);
+}
+
+void Canvas::Remove(WindowlessControl* control) {
+    order_.erase(std::remove(order_.begin(), order_.end(), control), order_.end());
+    if (view_) view_->CanvasControlRemoved(control);
+}
+
+void Canvas::Restack(WindowlessControl* control, bool toTop) {
+    auto it = std::find(order_.begin(), order_.end(), control);
+    if (it == order_.end()) return;
+    order_.erase(it);
+    if (toTop)
+        order_.push_back(control);
+    else
+        order_.insert(order_.begin(), control);
+}
+
+void Canvas::Invalidate(const QRectF& pixels) const {
+    if (view_) view_->CanvasInvalidated(pixels);
+}
+
+void Canvas::PointerChanged(WindowlessControl* control) const {
+    if (view_) view_->CanvasPointerChanged(control);
+}
+
+}  // namespace platform
