@@ -1,8 +1,10 @@
 #include "surface/LabelGeometry.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -123,8 +125,48 @@ QImage CaseImage(const TemplateGeometry& c) {
     return img;
 }
 
+// QPainterPath::addEllipse approximates a circle by four curves, which strays from it by
+// 0.06 pixel on the Standard ring: a third of a device pixel at 600 dpi. Sixteen curves stay
+// within a millionth of a pixel.
 void AddCircle(QPainterPath& path, QPointF centre, double radius) {
-    path.addEllipse(centre, radius, radius);
+    constexpr int kCurves = 16;
+    constexpr double kStep = 2 * std::numbers::pi / kCurves;
+    const double handle = 4.0 / 3.0 * std::tan(kStep / 4) * radius;
+    auto point = [&](double a) { return centre + QPointF(std::cos(a), std::sin(a)) * radius; };
+    auto tangent = [](double a) { return QPointF(-std::sin(a), std::cos(a)); };
+    path.moveTo(point(0));
+    for (int i = 0; i < kCurves; ++i) {
+        const double a0 = i * kStep;
+        const double a1 = (i + 1) * kStep;
+        path.cubicTo(point(a0) + tangent(a0) * handle, point(a1) - tangent(a1) * handle, point(a1));
+    }
+    path.closeSubpath();
+}
+
+// Qt's rasteriser flattens curves into chords that cut well inside them: filled at 1:1 the
+// rim pixels come out up to 29 levels lighter than their exact coverage. Painting pixels,
+// the circle is given as a polygon whose chords stray by no more than 1/64 device pixel,
+// which brings the rim within 6 levels.
+void AddPolygonCircle(QPainterPath& path, QPointF centre, double radius, double deviceScale) {
+    constexpr double kSagitta = 1.0 / 64;
+    const double deviceRadius = radius * deviceScale;
+    constexpr int kFewest = 16;
+    constexpr int kMost = 1 << 16;  // a chord of a few pixels even for a ring a mile across
+    const int corners =
+        deviceRadius <= kSagitta
+            ? kFewest
+            : int(std::clamp(std::ceil(std::numbers::pi / std::acos(1 - kSagitta / deviceRadius)),
+                             double(kFewest), double(kMost)));
+    // The corners lie a little outside the circle so that the chords cut it evenly, not
+    // all inside it: on average over each chord, the polygon's radius is the circle's.
+    const double half = std::numbers::pi / corners;
+    const double r = radius / (1 - half * half / 6);
+    path.moveTo(centre + QPointF(r, 0));
+    for (int i = 1; i < corners; ++i) {
+        const double a = 2 * half * i;
+        path.lineTo(centre + QPointF(std::cos(a), std::sin(a)) * r);
+    }
+    path.closeSubpath();
 }
 
 }  // namespace
@@ -184,10 +226,20 @@ void PaintOutside(QPainter& painter, int format) {
     if (f.isDisc) {
         const double outer = std::sqrt(t.outerR2);
         const double hole = std::sqrt(t.holeR2);
-        AddCircle(edgeLayer, t.outerCentre, outer - kDiscEdgeDepth);
-        AddCircle(edgeLayer, t.holeCentre, hole + kDiscEdgeDepth);
-        AddCircle(whiteLayer, t.outerCentre, outer);
-        AddCircle(whiteLayer, t.holeCentre, hole);
+        // Vector devices get curves; pixels get polygons fine enough for the device.
+        const QPaintEngine* engine = painter.paintEngine();
+        const bool pixels = engine && engine->type() == QPaintEngine::Raster;
+        const double deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+        auto circle = [&](QPainterPath& path, QPointF centre, double radius) {
+            if (pixels)
+                AddPolygonCircle(path, centre, radius, deviceScale);
+            else
+                AddCircle(path, centre, radius);
+        };
+        circle(edgeLayer, t.outerCentre, outer - kDiscEdgeDepth);
+        circle(edgeLayer, t.holeCentre, hole + kDiscEdgeDepth);
+        circle(whiteLayer, t.outerCentre, outer);
+        circle(whiteLayer, t.holeCentre, hole);
         edgeColour = Qt::black;
     } else {
         const QRectF square(t.square);
