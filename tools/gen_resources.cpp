@@ -6,161 +6,24 @@
 // Everything is drawn from geometry so that the shapes can be reproduced to the
 // pixel. The template masks are what the user sees as the printable label, so
 // their black areas must match the design exactly; only the rim greys are free.
+// The label shapes come from surface/LabelGeometry, the same numbers the program
+// prints from at higher resolutions.
 
 #include <QColor>
 #include <QConicalGradient>
 #include <QDir>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "surface/LabelGeometry.h"
+
 namespace {
-
-constexpr int kTemplateSize = 501;
-constexpr int kScreenGrey = 156;
-constexpr int kWhite = 255;
-
-// ---------------------------------------------------------------------------
-// Disc templates
-
-struct Disc {
-    const char* file;
-    double outerX, outerY, outerR2;
-    double holeX, holeY, holeR2;
-    int background;
-};
-
-// Centres and squared radii were chosen so that the black ring, counted pixel
-// by pixel with the rule in isBlack(), has exactly the spans and pixel counts
-// of the label stock. Change them only together with the tests.
-constexpr Disc kDiscs[] = {
-    {"std_screen.png", 251, 249, 51059.5, 250.5, 248.5, 771.5, kScreenGrey},
-    {"std_print.png", 251, 249, 51253.5, 250.5, 248.5, 712.5, kWhite},
-    {"minidisk_screen.png", 251, 248, 22461, 250, 248, 1868.5, kScreenGrey},
-    {"minidisk_print.png", 251, 248, 22506.5, 250, 248, 1847, kWhite},
-};
-
-double sq(double v) {
-    return v * v;
-}
-
-// Pixel (x, y) is the unit square [x, x+1] x [y, y+1]. It is black only when
-// wholly inside the outer circle and wholly outside the hole, so a black pixel
-// never shows anything of the area the label does not cover.
-bool isBlack(const Disc& d, int x, int y) {
-    const double farX = std::max(std::abs(x - d.outerX), std::abs(x + 1 - d.outerX));
-    const double farY = std::max(std::abs(y - d.outerY), std::abs(y + 1 - d.outerY));
-    if (sq(farX) + sq(farY) > d.outerR2) return false;
-    const double nearX = std::max({0.0, x - d.holeX, d.holeX - (x + 1)});
-    const double nearY = std::max({0.0, y - d.holeY, d.holeY - (y + 1)});
-    return sq(nearX) + sq(nearY) >= d.holeR2;
-}
-
-// Whether any area of the pixel lies in the ring. The ring is far wider than a
-// pixel, so a pixel can meet at most one of the two circles and the two tests
-// can be made separately.
-bool touchesRing(const Disc& d, int x, int y) {
-    const double nearX = std::max({0.0, x - d.outerX, d.outerX - (x + 1)});
-    const double nearY = std::max({0.0, y - d.outerY, d.outerY - (y + 1)});
-    if (sq(nearX) + sq(nearY) >= d.outerR2) return false;
-    const double farX = std::max(std::abs(x - d.holeX), std::abs(x + 1 - d.holeX));
-    const double farY = std::max(std::abs(y - d.holeY), std::abs(y + 1 - d.holeY));
-    return sq(farX) + sq(farY) > d.holeR2;
-}
-
-// Share of the pixel covered by the ring, estimated on a 16 x 16 grid.
-double coverage(const Disc& d, int x, int y) {
-    constexpr int kGrid = 16;
-    int inside = 0;
-    for (int j = 0; j < kGrid; ++j) {
-        const double py = y + (j + 0.5) / kGrid;
-        for (int i = 0; i < kGrid; ++i) {
-            const double px = x + (i + 0.5) / kGrid;
-            const bool inOuter = sq(px - d.outerX) + sq(py - d.outerY) <= d.outerR2;
-            const bool inHole = sq(px - d.holeX) + sq(py - d.holeY) < d.holeR2;
-            if (inOuter && !inHole) ++inside;
-        }
-    }
-    return double(inside) / (kGrid * kGrid);
-}
-
-QImage drawDisc(const Disc& d) {
-    QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
-    for (int y = 0; y < kTemplateSize; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kTemplateSize; ++x) {
-            int v = d.background;
-            if (isBlack(d, x, y)) {
-                v = 0;
-            } else if (touchesRing(d, x, y)) {
-                // A sliver too thin for the sampling grid still gets a shade,
-                // so the black area is fringed by rim greys all round. The
-                // masks cut out exactly the pure-black pixels, so a rim pixel
-                // must never come out as 0 however much of it is covered.
-                const double c = std::max(coverage(d, x, y), 1.0 / 256);
-                v = std::clamp(int(std::lround(d.background * (1.0 - c))), 1, 254);
-            }
-            line[x] = qRgb(v, v, v);
-        }
-    }
-    return img;
-}
-
-// ---------------------------------------------------------------------------
-// Case templates (jewel case and mini case inserts)
-
-struct Case {
-    const char* file;
-    QRect blackSquare;
-    int frameGrey;  // -1: no frame line
-    int background;
-};
-
-constexpr int kJewelGrey = 129;
-constexpr int kMiniFrameGrey = 49;
-
-const Case kCases[] = {
-    {"jewel_screen.png", QRect(QPoint(25, 24), QPoint(475, 474)), -1, kJewelGrey},
-    {"jewel_print.png", QRect(QPoint(25, 24), QPoint(475, 474)), kJewelGrey, kWhite},
-    {"minicase_screen.png", QRect(QPoint(101, 99), QPoint(400, 398)), kMiniFrameGrey, kScreenGrey},
-    {"minicase_print.png", QRect(QPoint(101, 99), QPoint(400, 398)), kMiniFrameGrey, kWhite},
-};
-
-QImage drawCase(const Case& c) {
-    QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
-    img.fill(QColor(c.background, c.background, c.background));
-    const QRect frame = c.blackSquare.adjusted(-1, -1, 1, 1);
-    if (c.frameGrey >= 0) {
-        const QRgb grey = qRgb(c.frameGrey, c.frameGrey, c.frameGrey);
-        for (int y = frame.top(); y <= frame.bottom(); ++y)
-            for (int x = frame.left(); x <= frame.right(); ++x) img.setPixel(x, y, grey);
-    }
-    for (int y = c.blackSquare.top(); y <= c.blackSquare.bottom(); ++y)
-        for (int x = c.blackSquare.left(); x <= c.blackSquare.right(); ++x)
-            img.setPixel(x, y, qRgb(0, 0, 0));
-    return img;
-}
-
-// ---------------------------------------------------------------------------
-// Edge overlays: the print template with its label area see-through, so that
-// laid over a rendering it whitens the outside and redraws the edge.
-
-QImage overlayFrom(const QImage& printTemplate) {
-    QImage img = printTemplate.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            line[x] = (line[x] & 0xffffff) == 0 ? qRgba(0, 0, 0, 0) : (line[x] | 0xff000000u);
-    }
-    return img;
-}
 
 // ---------------------------------------------------------------------------
 // Resize handle
@@ -676,23 +539,14 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
-    QHash<QString, QImage> templates;
-    for (const Disc& d : kDiscs) templates.insert(d.file, drawDisc(d));
-    for (const Case& c : kCases) templates.insert(c.file, drawCase(c));
-    for (auto it = templates.cbegin(); it != templates.cend(); ++it)
-        ok &= save(it.value(), out, it.key());
-
-    const struct {
-        const char* overlay;
-        const char* printTemplate;
-    } overlays[] = {
-        {"std_overlay.png", "std_print.png"},
-        {"jewel_overlay.png", "jewel_print.png"},
-        {"minicase_overlay.png", "minicase_print.png"},
-        {"minidisk_overlay.png", "minidisk_print.png"},
-    };
-    for (const auto& o : overlays)
-        ok &= save(overlayFrom(templates.value(o.printTemplate)), out, o.overlay);
+    for (int format = 0; format < surface::kLabelFormatCount; ++format) {
+        const QString stem = QLatin1String(surface::FormatGeometry(format).resourceStem);
+        ok &= save(surface::TemplateImage(format, surface::Template::Screen), out,
+                   stem + "_screen.png");
+        ok &= save(surface::TemplateImage(format, surface::Template::Print), out,
+                   stem + "_print.png");
+        ok &= save(surface::EdgeOverlayImage(format), out, stem + "_overlay.png");
+    }
 
     ok &= save(drawHandle(), out, "handle.png");
     ok &= save(drawSplash(), out, "splash.jpg", 90);

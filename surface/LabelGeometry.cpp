@@ -1,0 +1,274 @@
+#include "surface/LabelGeometry.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace surface {
+
+namespace {
+
+constexpr int kScreenGrey = 156;
+constexpr int kWhite = 255;
+constexpr int kJewelGrey = 129;
+constexpr int kMiniFrameGrey = 49;
+
+constexpr TemplateGeometry Disc(double outerX, double outerY, double outerR2, double holeX,
+                                double holeY, double holeR2, int background) {
+    return {{outerX, outerY}, outerR2, {holeX, holeY}, holeR2, QRect(), -1, background};
+}
+
+constexpr TemplateGeometry Case(QRect square, int frameGrey, int background) {
+    return {{}, 0, {}, 0, square, frameGrey, background};
+}
+
+constexpr QRect kJewelSquare(QPoint(25, 24), QPoint(475, 474));
+constexpr QRect kMiniSquare(QPoint(101, 99), QPoint(400, 398));
+
+// The disc centres and squared radii were chosen so that the black ring, counted pixel by
+// pixel with the rule in IsBlack(), has exactly the spans and pixel counts of the label
+// stock. Change them only together with the tests.
+constexpr LabelFormatGeometry kFormats[kLabelFormatCount] = {
+    {"std", true, Disc(251, 249, 51059.5, 250.5, 248.5, 771.5, kScreenGrey),
+     Disc(251, 249, 51253.5, 250.5, 248.5, 712.5, kWhite)},
+    {"jewel", false, Case(kJewelSquare, -1, kJewelGrey), Case(kJewelSquare, kJewelGrey, kWhite)},
+    {"minicase", false, Case(kMiniSquare, kMiniFrameGrey, kScreenGrey),
+     Case(kMiniSquare, kMiniFrameGrey, kWhite)},
+    {"minidisk", true, Disc(251, 248, 22461, 250, 248, 1868.5, kScreenGrey),
+     Disc(251, 248, 22506.5, 250, 248, 1847, kWhite)},
+};
+
+double Sq(double v) {
+    return v * v;
+}
+
+// A pixel is black only when wholly inside the outer circle and wholly outside the hole, so
+// a black pixel never shows anything of the area the label does not cover.
+bool IsBlack(const TemplateGeometry& d, int x, int y) {
+    const double farX =
+        std::max(std::abs(x - d.outerCentre.x()), std::abs(x + 1 - d.outerCentre.x()));
+    const double farY =
+        std::max(std::abs(y - d.outerCentre.y()), std::abs(y + 1 - d.outerCentre.y()));
+    if (Sq(farX) + Sq(farY) > d.outerR2) return false;
+    const double nearX = std::max({0.0, x - d.holeCentre.x(), d.holeCentre.x() - (x + 1)});
+    const double nearY = std::max({0.0, y - d.holeCentre.y(), d.holeCentre.y() - (y + 1)});
+    return Sq(nearX) + Sq(nearY) >= d.holeR2;
+}
+
+// Whether any area of the pixel lies in the ring. The ring is far wider than a pixel, so a
+// pixel can meet at most one of the two circles and the two tests can be made separately.
+bool TouchesRing(const TemplateGeometry& d, int x, int y) {
+    const double nearX = std::max({0.0, x - d.outerCentre.x(), d.outerCentre.x() - (x + 1)});
+    const double nearY = std::max({0.0, y - d.outerCentre.y(), d.outerCentre.y() - (y + 1)});
+    if (Sq(nearX) + Sq(nearY) >= d.outerR2) return false;
+    const double farX =
+        std::max(std::abs(x - d.holeCentre.x()), std::abs(x + 1 - d.holeCentre.x()));
+    const double farY =
+        std::max(std::abs(y - d.holeCentre.y()), std::abs(y + 1 - d.holeCentre.y()));
+    return Sq(farX) + Sq(farY) > d.holeR2;
+}
+
+// Share of the pixel covered by the ring, estimated on a 16 x 16 grid.
+double Coverage(const TemplateGeometry& d, int x, int y) {
+    constexpr int kGrid = 16;
+    int inside = 0;
+    for (int j = 0; j < kGrid; ++j) {
+        const double py = y + (j + 0.5) / kGrid;
+        for (int i = 0; i < kGrid; ++i) {
+            const double px = x + (i + 0.5) / kGrid;
+            const bool inOuter =
+                Sq(px - d.outerCentre.x()) + Sq(py - d.outerCentre.y()) <= d.outerR2;
+            const bool inHole = Sq(px - d.holeCentre.x()) + Sq(py - d.holeCentre.y()) < d.holeR2;
+            if (inOuter && !inHole) ++inside;
+        }
+    }
+    return double(inside) / (kGrid * kGrid);
+}
+
+QImage DiscImage(const TemplateGeometry& d) {
+    QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
+    for (int y = 0; y < kTemplateSize; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < kTemplateSize; ++x) {
+            int v = d.background;
+            if (IsBlack(d, x, y)) {
+                v = 0;
+            } else if (TouchesRing(d, x, y)) {
+                // A sliver too thin for the sampling grid still gets a shade, so the black
+                // area is fringed by rim greys all round. The masks cut out exactly the
+                // pure-black pixels, so a rim pixel must never come out as 0 however much
+                // of it is covered.
+                const double c = std::max(Coverage(d, x, y), 1.0 / 256);
+                v = std::clamp(int(std::lround(d.background * (1.0 - c))), 1, 254);
+            }
+            line[x] = qRgb(v, v, v);
+        }
+    }
+    return img;
+}
+
+QImage CaseImage(const TemplateGeometry& c) {
+    QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
+    img.fill(QColor(c.background, c.background, c.background));
+    const QRect frame = c.square.adjusted(-1, -1, 1, 1);
+    if (c.frameGrey >= 0) {
+        const QRgb grey = qRgb(c.frameGrey, c.frameGrey, c.frameGrey);
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x) img.setPixel(x, y, grey);
+    }
+    for (int y = c.square.top(); y <= c.square.bottom(); ++y)
+        for (int x = c.square.left(); x <= c.square.right(); ++x) img.setPixel(x, y, qRgb(0, 0, 0));
+    return img;
+}
+
+// QPainterPath::addEllipse approximates a circle by four curves, which strays from it by
+// 0.06 pixel on the Standard ring: a third of a device pixel at 600 dpi. Sixteen curves stay
+// within a millionth of a pixel.
+void AddCircle(QPainterPath& path, QPointF centre, double radius) {
+    constexpr int kCurves = 16;
+    constexpr double kStep = 2 * std::numbers::pi / kCurves;
+    const double handle = 4.0 / 3.0 * std::tan(kStep / 4) * radius;
+    auto point = [&](double a) { return centre + QPointF(std::cos(a), std::sin(a)) * radius; };
+    auto tangent = [](double a) { return QPointF(-std::sin(a), std::cos(a)); };
+    path.moveTo(point(0));
+    for (int i = 0; i < kCurves; ++i) {
+        const double a0 = i * kStep;
+        const double a1 = (i + 1) * kStep;
+        path.cubicTo(point(a0) + tangent(a0) * handle, point(a1) - tangent(a1) * handle, point(a1));
+    }
+    path.closeSubpath();
+}
+
+// Qt's rasteriser flattens curves into chords that cut well inside them: filled at 1:1 the
+// rim pixels come out up to 29 levels lighter than their exact coverage. Painting pixels,
+// the circle is given as a polygon whose chords stray by no more than 1/64 device pixel,
+// which brings the rim within 6 levels.
+void AddPolygonCircle(QPainterPath& path, QPointF centre, double radius, double deviceScale) {
+    constexpr double kSagitta = 1.0 / 64;
+    const double deviceRadius = radius * deviceScale;
+    constexpr int kFewest = 16;
+    constexpr int kMost = 1 << 16;  // a chord of a few pixels even for a ring a mile across
+    const int corners =
+        deviceRadius <= kSagitta
+            ? kFewest
+            : int(std::clamp(std::ceil(std::numbers::pi / std::acos(1 - kSagitta / deviceRadius)),
+                             double(kFewest), double(kMost)));
+    // The corners lie a little outside the circle so that the chords cut it evenly, not
+    // all inside it: on average over each chord, the polygon's radius is the circle's.
+    const double half = std::numbers::pi / corners;
+    const double r = radius / (1 - half * half / 6);
+    path.moveTo(centre + QPointF(r, 0));
+    for (int i = 1; i < corners; ++i) {
+        const double a = 2 * half * i;
+        path.lineTo(centre + QPointF(std::cos(a), std::sin(a)) * r);
+    }
+    path.closeSubpath();
+}
+
+}  // namespace
+
+const LabelFormatGeometry& FormatGeometry(int format) {
+    if (format < 0 || format >= kLabelFormatCount)
+        throw std::out_of_range("label format " + std::to_string(format) + " does not exist");
+    return kFormats[format];
+}
+
+QPainterPath LabelArea(int format, Template which) {
+    const LabelFormatGeometry& f = FormatGeometry(format);
+    const TemplateGeometry& t = f.Of(which);
+    QPainterPath path;
+    if (f.isDisc) {
+        path.setFillRule(Qt::OddEvenFill);
+        AddCircle(path, t.outerCentre, std::sqrt(t.outerR2));
+        AddCircle(path, t.holeCentre, std::sqrt(t.holeR2));
+    } else {
+        path.addRect(QRectF(t.square));
+    }
+    return path;
+}
+
+QRectF LabelBounds(int format, Template which) {
+    const LabelFormatGeometry& f = FormatGeometry(format);
+    const TemplateGeometry& t = f.Of(which);
+    if (!f.isDisc) return QRectF(t.square);
+    const double r = std::sqrt(t.outerR2);
+    return QRectF(t.outerCentre.x() - r, t.outerCentre.y() - r, 2 * r, 2 * r);
+}
+
+QPointF LabelCentre(int format, Template which) {
+    return LabelBounds(format, which).center();
+}
+
+QSizeF LabelSizeMm(int format) {
+    return LabelBounds(format).size() * (25.4 / kPixelsPerInch);
+}
+
+void PaintOutside(QPainter& painter, int format) {
+    const LabelFormatGeometry& f = FormatGeometry(format);
+    const TemplateGeometry& t = f.print;
+
+    // Two layers, each a single path: the edge colour over everything the label does not
+    // show, then white over everything outside the label and its edge. The white thus
+    // meets a solid edge colour, never the design, and where two antialiased edges meet
+    // in one device pixel no design colour leaks through the seam.
+    QPainterPath edgeLayer;
+    edgeLayer.setFillRule(Qt::OddEvenFill);
+    edgeLayer.addRect(kOutputFrame);
+    QPainterPath whiteLayer;
+    whiteLayer.setFillRule(Qt::OddEvenFill);
+    whiteLayer.addRect(kOutputFrame);
+    QColor edgeColour;
+
+    if (f.isDisc) {
+        const double outer = std::sqrt(t.outerR2);
+        const double hole = std::sqrt(t.holeR2);
+        // Vector devices get curves; pixels get polygons fine enough for the device.
+        const QPaintEngine* engine = painter.paintEngine();
+        const bool pixels = engine && engine->type() == QPaintEngine::Raster;
+        const double deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+        auto circle = [&](QPainterPath& path, QPointF centre, double radius) {
+            if (pixels)
+                AddPolygonCircle(path, centre, radius, deviceScale);
+            else
+                AddCircle(path, centre, radius);
+        };
+        circle(edgeLayer, t.outerCentre, outer - kDiscEdgeDepth);
+        circle(edgeLayer, t.holeCentre, hole + kDiscEdgeDepth);
+        circle(whiteLayer, t.outerCentre, outer);
+        circle(whiteLayer, t.holeCentre, hole);
+        edgeColour = Qt::black;
+    } else {
+        const QRectF square(t.square);
+        edgeLayer.addRect(square);
+        whiteLayer.addRect(square.adjusted(-1, -1, 1, 1));
+        edgeColour = QColor(t.frameGrey, t.frameGrey, t.frameGrey);
+    }
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(edgeLayer, edgeColour);
+    painter.fillPath(whiteLayer, QColor(Qt::white));
+    painter.restore();
+}
+
+QImage TemplateImage(int format, Template which) {
+    const LabelFormatGeometry& f = FormatGeometry(format);
+    return f.isDisc ? DiscImage(f.Of(which)) : CaseImage(f.Of(which));
+}
+
+QImage EdgeOverlayImage(int format) {
+    QImage img = TemplateImage(format, Template::Print).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = (line[x] & 0xffffff) == 0 ? qRgba(0, 0, 0, 0) : (line[x] | 0xff000000u);
+    }
+    return img;
+}
+
+}  // namespace surface
