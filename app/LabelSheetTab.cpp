@@ -300,5 +300,6 @@ void LabelSheetTab::showEvent(QShowEvent* event) {
         watchingPrinters_ = true;
         connect(printers, &QComboBox::currentTextChanged, this,
                 [this](const QString& name) { SetPrinterName(name); });
+        if (!printers->currentText().isEmpty()) SetPrinterName(printers->currentText());
     }
 }
