@@ -1,0 +1,400 @@
+#include "output/SheetLayout.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageSize>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace output {
+
+namespace {
+
+const QString BuiltInFile = QStringLiteral(":/resources/sheets.json");
+
+// Limits that keep a typing slip (a pitch in the wrong unit, a grid of 1000) from turning
+// into a sheet nobody can print.
+constexpr double MinPaperMm = 10;
+constexpr double MaxPaperMm = 2000;
+constexpr int MaxGridCount = 50;
+constexpr int MaxLabels = 200;
+constexpr double Tolerance = 1e-6;
+
+// Discs from this size up are the Standard ring's stock, smaller ones the Mini Disk's.
+constexpr double StandardDiscFromMm = 100;
+
+constexpr int FormatStandard = 0;
+constexpr int FormatJewelCase = 1;
+constexpr int FormatMiniCase = 2;
+constexpr int FormatMiniDisk = 3;
+
+// A fault in a layout file: the text after "was not read: ".
+struct Fault {
+    QString cause;
+};
+
+QString Quoted(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// A length: a number of millimetres, or a text with its unit ("4.25 in", "104.7 mm").
+double Length(const QJsonValue& v, const QString& what) {
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) {
+        static const QRegularExpression pattern(
+            QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)\\s*(mm|in)?\\s*$"));
+        const QRegularExpressionMatch m = pattern.match(v.toString());
+        if (m.hasMatch()) {
+            const double value = m.captured(1).toDouble();
+            return m.captured(2) == QLatin1String("in") ? value * 25.4 : value;
+        }
+    }
+    throw Fault{QStringLiteral("%1 must be a length: a number of millimetres or a text such as "
+                               "\"4.25 in\" or \"104.7 mm\"")
+                    .arg(what)};
+}
+
+double PositiveLength(const QJsonValue& v, const QString& what) {
+    const double mm = Length(v, what);
+    if (!(mm > 0)) throw Fault{QStringLiteral("%1 must be greater than 0").arg(what)};
+    return mm;
+}
+
+QPointF Point(const QJsonValue& v, const QString& what) {
+    const QJsonArray a = v.toArray();
+    if (!v.isArray() || a.size() != 2)
+        throw Fault{QStringLiteral("%1 must be a pair [x, y]").arg(what)};
+    return {Length(a[0], what + QStringLiteral(" x")), Length(a[1], what + QStringLiteral(" y"))};
+}
+
+int Count(const QJsonValue& v, const QString& what) {
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d != std::floor(d) || d < 1 || d > MaxGridCount)
+        throw Fault{
+            QStringLiteral("%1 must be a whole number from 1 to %2").arg(what).arg(MaxGridCount)};
+    return static_cast<int>(d);
+}
+
+void OnlyKeys(const QJsonObject& o, const QStringList& allowed, const QString& where) {
+    for (const QString& key : o.keys())
+        if (!allowed.contains(key))
+            throw Fault{QStringLiteral("%1 has an unknown key %2 (known keys: %3)")
+                            .arg(where, Quoted(key), allowed.join(QStringLiteral(", ")))};
+}
+
+QSizeF Paper(const QJsonValue& v) {
+    if (v.isString()) {
+        const QString name = v.toString();
+        if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+            return QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+        if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
+            return QPageSize(QPageSize::Letter).size(QPageSize::Millimeter);
+        throw Fault{QStringLiteral("the paper %1 is not known (use \"A4\", \"Letter\" or "
+                                   "{\"width\": ..., \"height\": ...})")
+                        .arg(Quoted(name))};
+    }
+    if (!v.isObject())
+        throw Fault{
+            QStringLiteral("\"paper\" must be \"A4\", \"Letter\" or {\"width\": ..., "
+                           "\"height\": ...}")};
+    const QJsonObject o = v.toObject();
+    OnlyKeys(o, {QStringLiteral("width"), QStringLiteral("height")}, QStringLiteral("\"paper\""));
+    const QSizeF size(
+        PositiveLength(o.value(QLatin1String("width")), QStringLiteral("the paper width")),
+        PositiveLength(o.value(QLatin1String("height")), QStringLiteral("the paper height")));
+    for (double side : {size.width(), size.height()})
+        if (side < MinPaperMm || side > MaxPaperMm)
+            throw Fault{QStringLiteral("the paper's sides must be from %1 to %2 mm")
+                            .arg(MinPaperMm)
+                            .arg(MaxPaperMm)};
+    return size;
+}
+
+void Label(const QJsonValue& v, SheetLayout& layout) {
+    if (!v.isObject()) throw Fault{QStringLiteral("\"label\" must be an object with a \"kind\"")};
+    const QJsonObject o = v.toObject();
+    const QString kind = o.value(QLatin1String("kind")).toString();
+    if (kind == QLatin1String("insert")) {
+        OnlyKeys(o, {QStringLiteral("kind")}, QStringLiteral("an insert \"label\""));
+        layout.kind = LabelKind::Insert;
+        return;
+    }
+    if (kind != QLatin1String("disc"))
+        throw Fault{QStringLiteral("the label's \"kind\" must be \"disc\" or \"insert\"")};
+    OnlyKeys(o, {QStringLiteral("kind"), QStringLiteral("diameter"), QStringLiteral("hole")},
+             QStringLiteral("a disc \"label\""));
+    layout.kind = LabelKind::Disc;
+    layout.diameterMm = PositiveLength(o.value(QLatin1String("diameter")),
+                                       QStringLiteral("the disc's \"diameter\""));
+    layout.holeMm =
+        o.contains(QLatin1String("hole"))
+            ? Length(o.value(QLatin1String("hole")), QStringLiteral("the disc's \"hole\""))
+            : 0;
+    if (layout.holeMm >= layout.diameterMm)
+        throw Fault{QStringLiteral("the disc's \"hole\" must be smaller than its \"diameter\"")};
+}
+
+QList<QPointF> Grid(const QJsonValue& v) {
+    if (!v.isObject())
+        throw Fault{
+            QStringLiteral("\"grid\" must be an object with \"first\", \"pitch\", "
+                           "\"columns\" and \"rows\"")};
+    const QJsonObject o = v.toObject();
+    OnlyKeys(o,
+             {QStringLiteral("first"), QStringLiteral("pitch"), QStringLiteral("columns"),
+              QStringLiteral("rows")},
+             QStringLiteral("\"grid\""));
+    const QPointF first =
+        Point(o.value(QLatin1String("first")), QStringLiteral("the grid's \"first\""));
+    const int columns =
+        Count(o.value(QLatin1String("columns")), QStringLiteral("the grid's \"columns\""));
+    const int rows = Count(o.value(QLatin1String("rows")), QStringLiteral("the grid's \"rows\""));
+    // One column or row needs no pitch across it.
+    QPointF pitch;
+    if (columns > 1 || rows > 1) {
+        pitch = Point(o.value(QLatin1String("pitch")), QStringLiteral("the grid's \"pitch\""));
+        if ((columns > 1 && !(pitch.x() > 0)) || (rows > 1 && !(pitch.y() > 0)))
+            throw Fault{QStringLiteral("the grid's \"pitch\" must be greater than 0")};
+    }
+    QList<QPointF> centres;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            centres.append(first + QPointF(c * pitch.x(), r * pitch.y()));
+    return centres;
+}
+
+QList<QPointF> Centres(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    if (!v.isArray() || a.isEmpty())
+        throw Fault{QStringLiteral("\"centres\" must be a list of [x, y] pairs, position 1 first")};
+    QList<QPointF> centres;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        centres.append(Point(a[i], QStringLiteral("centre %1").arg(i + 1)));
+    return centres;
+}
+
+// Every label on the paper, and no two discs on top of each other.
+void CheckPlacement(const SheetLayout& layout) {
+    if (layout.centresMm.size() > MaxLabels)
+        throw Fault{QStringLiteral("a sheet holds at most %1 labels").arg(MaxLabels)};
+    const double r = layout.kind == LabelKind::Disc ? layout.diameterMm / 2 : 0;
+    for (qsizetype i = 0; i < layout.centresMm.size(); ++i) {
+        const QPointF c = layout.centresMm[i];
+        if (c.x() - r < -Tolerance || c.y() - r < -Tolerance ||
+            c.x() + r > layout.paperMm.width() + Tolerance ||
+            c.y() + r > layout.paperMm.height() + Tolerance)
+            throw Fault{QStringLiteral("label %1 (centre %2 mm, %3 mm) does not lie on the paper")
+                            .arg(i + 1)
+                            .arg(c.x())
+                            .arg(c.y())};
+        for (qsizetype j = 0; j < i; ++j) {
+            const QPointF d = c - layout.centresMm[j];
+            if (std::hypot(d.x(), d.y()) < std::max(layout.diameterMm, 0.0) - Tolerance ||
+                d.isNull())
+                throw Fault{QStringLiteral("labels %1 and %2 overlap").arg(j + 1).arg(i + 1)};
+        }
+    }
+}
+
+SheetLayout ParseLayout(const QJsonValue& v) {
+    if (!v.isObject()) throw Fault{QStringLiteral("it is not an object")};
+    const QJsonObject o = v.toObject();
+    OnlyKeys(o,
+             {QStringLiteral("name"), QStringLiteral("paper"), QStringLiteral("label"),
+              QStringLiteral("centres"), QStringLiteral("grid"), QStringLiteral("cropMarks")},
+             QStringLiteral("it"));
+    SheetLayout layout;
+    layout.name = o.value(QLatin1String("name")).toString().trimmed();
+    if (layout.name.isEmpty()) throw Fault{QStringLiteral("it has no \"name\" text")};
+    layout.paperMm = Paper(o.value(QLatin1String("paper")));
+    Label(o.value(QLatin1String("label")), layout);
+    const bool hasCentres = o.contains(QLatin1String("centres"));
+    if (hasCentres == o.contains(QLatin1String("grid")))
+        throw Fault{QStringLiteral("it needs either \"centres\" or \"grid\", not both")};
+    layout.centresMm = hasCentres ? Centres(o.value(QLatin1String("centres")))
+                                  : Grid(o.value(QLatin1String("grid")));
+    const QJsonValue crop = o.value(QLatin1String("cropMarks"));
+    if (!crop.isUndefined() && !crop.isBool())
+        throw Fault{QStringLiteral("\"cropMarks\" must be true or false")};
+    layout.cropMarks = crop.toBool(false);
+    CheckPlacement(layout);
+    return layout;
+}
+
+int LineOf(const QByteArray& text, int offset) {
+    return static_cast<int>(text.left(offset).count('\n')) + 1;
+}
+
+}  // namespace
+
+QString UserSheetFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/sheets.json");
+}
+
+std::optional<QList<SheetLayout>> ParseSheetLayouts(const QByteArray& json, const QString& fileName,
+                                                    QString* error) {
+    const QString head = QStringLiteral("The label sheet file '%1' was not read: ").arg(fileName);
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = head + QStringLiteral("it is not valid JSON (line %1: %2).")
+                                .arg(LineOf(json, parseError.offset))
+                                .arg(parseError.errorString());
+        return std::nullopt;
+    }
+    const QJsonObject root = doc.object();
+    const QJsonValue version = root.value(QLatin1String("version"));
+    const QJsonValue list = root.value(QLatin1String("layouts"));
+    if (!doc.isObject() || !list.isArray()) {
+        if (error) *error = head + QStringLiteral("it holds no \"layouts\" list.");
+        return std::nullopt;
+    }
+    if (!version.isUndefined() && version.toDouble() != 1) {
+        if (error)
+            *error = head + QStringLiteral(
+                                "its \"version\" is not 1, the only one this program "
+                                "reads.");
+        return std::nullopt;
+    }
+    QList<SheetLayout> layouts;
+    QSet<QString> names;
+    const QJsonArray array = list.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString name = array[i].toObject().value(QLatin1String("name")).toString().trimmed();
+        const QString which = name.isEmpty()
+                                  ? QStringLiteral("layout %1").arg(i + 1)
+                                  : QStringLiteral("layout %1 (%2)").arg(i + 1).arg(Quoted(name));
+        try {
+            SheetLayout layout = ParseLayout(array[i]);
+            if (names.contains(layout.name))
+                throw Fault{QStringLiteral("its name is used by an earlier layout")};
+            names.insert(layout.name);
+            layouts.append(layout);
+        } catch (const Fault& f) {
+            if (error) *error = head + which + QStringLiteral(": ") + f.cause + QLatin1Char('.');
+            return std::nullopt;
+        }
+    }
+    return layouts;
+}
+
+SheetLayoutSet LoadSheetLayouts(const QString& userFile) {
+    SheetLayoutSet set;
+    QFile builtIn(BuiltInFile);
+    QString error;
+    if (builtIn.open(QIODevice::ReadOnly)) {
+        if (auto layouts = ParseSheetLayouts(builtIn.readAll(), BuiltInFile, &error))
+            set.layouts = *layouts;
+        else
+            set.error = error;
+    } else {
+        set.error = QStringLiteral("The label sheet file '%1' was not read: %2.")
+                        .arg(BuiltInFile, builtIn.errorString());
+    }
+    if (userFile.isEmpty() || !QFile::exists(userFile)) return set;
+
+    QFile file(userFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        set.error = QStringLiteral("The label sheet file '%1' was not read: %2.")
+                        .arg(userFile, file.errorString());
+        return set;
+    }
+    const auto user = ParseSheetLayouts(file.readAll(), userFile, &error);
+    if (!user) {
+        set.error = error;
+        return set;
+    }
+    for (const SheetLayout& layout : *user) {
+        auto same = std::find_if(set.layouts.begin(), set.layouts.end(),
+                                 [&](const SheetLayout& l) { return l.name == layout.name; });
+        if (same != set.layouts.end())
+            *same = layout;
+        else
+            set.layouts.append(layout);
+    }
+    return set;
+}
+
+bool LayoutFitsFormat(const SheetLayout& layout, int format) {
+    if (layout.kind == LabelKind::Insert)
+        return format == FormatJewelCase || format == FormatMiniCase;
+    return format == (layout.diameterMm >= StandardDiscFromMm ? FormatStandard : FormatMiniDisk);
+}
+
+QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts, int format) {
+    QList<SheetLayout> fitting;
+    for (const SheetLayout& layout : layouts)
+        if (LayoutFitsFormat(layout, format)) fitting.append(layout);
+    return fitting;
+}
+
+QStringList SheetLayoutNames(const QList<SheetLayout>& layouts) {
+    QStringList names;
+    for (const SheetLayout& layout : layouts) names.append(layout.name);
+    return names;
+}
+
+const SheetLayout* FindSheetLayout(const QList<SheetLayout>& layouts, const QString& name) {
+    for (const SheetLayout& layout : layouts)
+        if (layout.name == name) return &layout;
+    return nullptr;
+}
+
+std::optional<QList<int>> ParsePositions(const QString& text, int count, QString* error) {
+    auto fail = [&](const QString& cause) -> std::optional<QList<int>> {
+        if (error) *error = cause;
+        return std::nullopt;
+    };
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(\\d{1,6})\\s*(?:-\\s*(\\d{1,6})\\s*)?$"));
+    QList<bool> chosen(count, false);
+    bool any = false;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        if (part.trimmed().isEmpty()) continue;
+        const QRegularExpressionMatch m = item.match(part);
+        if (!m.hasMatch())
+            return fail(QStringLiteral("The positions '%1' are not understood: write numbers "
+                                       "and ranges such as 1,2 or 1-3,6.")
+                            .arg(text.trimmed()));
+        const int from = m.captured(1).toInt();
+        const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
+        if (from > to)
+            return fail(QStringLiteral("The range %1 of the positions runs backwards.")
+                            .arg(part.trimmed()));
+        if (from < 1 || to > count)
+            return fail(QStringLiteral("Position %1 does not exist: the sheet has %2 labels.")
+                            .arg(from < 1 ? from : to)
+                            .arg(count));
+        for (int p = from; p <= to; ++p) chosen[p - 1] = true;
+        any = true;
+    }
+    QList<int> positions;
+    for (int p = 1; p <= count; ++p)
+        if (!any || chosen[p - 1]) positions.append(p);
+    return positions;
+}
+
+QString PositionsText(const QList<int>& positions, int count) {
+    QList<int> sorted = positions;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.size() == count || sorted.isEmpty()) return {};
+    QStringList parts;
+    for (qsizetype i = 0; i < sorted.size();) {
+        qsizetype j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1) ++j;
+        parts.append(j > i + 1 ? QStringLiteral("%1-%2").arg(sorted[i]).arg(sorted[j])
+                     : j == i  ? QString::number(sorted[i])
+                               : QStringLiteral("%1,%2").arg(sorted[i]).arg(sorted[j]));
+        i = j + 1;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+}  // namespace output

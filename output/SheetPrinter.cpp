@@ -1,0 +1,333 @@
+#include "output/SheetPrinter.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <cmath>
+
+#include "platform/RuntimeError.h"
+
+namespace output {
+
+namespace {
+
+constexpr double MmPerPixel = 25.4 / 96.0;
+
+// Crop marks stand off the label's edge by the bleed and this much, so that the cut never
+// leaves a bit of mark on the insert.
+constexpr double CropMarkGapMm = 1.0;
+constexpr double CropMarkLengthMm = 5.0;
+constexpr double CropMarkPenMm = 0.25;
+
+// The die-cut outlines of a preview: the chosen labels plainly, the others dashed.
+const QColor OutlineChosen(0, 120, 215);
+const QColor OutlineOther(150, 150, 150);
+constexpr double OutlinePenMm = 0.35;
+constexpr double NumberHeightMm = 4.0;
+
+// The calibration page.
+constexpr double RulerInsetMm = 12.0;  // most printers cannot print closer to the edge
+constexpr double CrossArmMm = 15.0;
+constexpr double FinePenMm = 0.15;
+constexpr double CalibrationTextMm = 2.0;
+
+double Scale(const SheetCalibration& c) {
+    return c.scalePercent / 100.0;
+}
+
+QPointF Offset(const SheetCalibration& c) {
+    return {c.dxMm, c.dyMm};
+}
+
+// Makes the painter's units millimetres on the paper, on top of what the caller set up.
+void UseMillimetres(QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    painter.setWorldTransform(
+        QTransform::fromScale(device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4) *
+        painter.worldTransform());
+}
+
+// A label's own frame in millimetres: origin on its centre plus the offsets, scaled.
+QTransform LabelToPaper(const SheetLayout& layout, int position, const SheetCalibration& c) {
+    const QPointF at = layout.centresMm[position - 1] + Offset(c);
+    return QTransform::fromScale(Scale(c), Scale(c)) * QTransform::fromTranslate(at.x(), at.y());
+}
+
+// The label's extent in its own frame: the disc's square, or the insert's size (unknown
+// when the design gives none).
+QSizeF LabelSizeMm(const SheetLayout& layout, const SheetDesign& design) {
+    if (layout.kind == LabelKind::Disc) return {layout.diameterMm, layout.diameterMm};
+    return design.labelSizePx * MmPerPixel;
+}
+
+QPen Pen(const QColor& colour, double widthMm, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(colour, widthMm, style);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// Text of a given cap height in millimetres with its baseline's left end at `at`.
+void DrawText(QPainter& painter, QPointF at, const QString& text, double heightMm,
+              Qt::Alignment align = Qt::AlignLeft) {
+    painter.save();
+    painter.translate(at);
+    painter.scale(heightMm / 100.0, heightMm / 100.0);
+    QFont font = painter.font();
+    font.setPixelSize(140);  // cap height is about 0.7 of the pixel size
+    painter.setFont(font);
+    const double width = painter.fontMetrics().horizontalAdvance(text);
+    const double x = align & Qt::AlignHCenter ? -width / 2 : align & Qt::AlignRight ? -width : 0;
+    painter.drawText(QPointF(x, 0), text);
+    painter.restore();
+}
+
+void PaintCropMarks(QPainter& painter, QSizeF size, double bleedMm) {
+    if (size.isEmpty()) return;
+    painter.setPen(Pen(Qt::black, CropMarkPenMm));
+    const double w = size.width() / 2, h = size.height() / 2;
+    const double from = bleedMm + CropMarkGapMm, to = from + CropMarkLengthMm;
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) {
+            painter.drawLine(QPointF(sx * (w + from), sy * h), QPointF(sx * (w + to), sy * h));
+            painter.drawLine(QPointF(sx * w, sy * (h + from)), QPointF(sx * w, sy * (h + to)));
+        }
+}
+
+void PaintOutline(QPainter& painter, const SheetLayout& layout, QSizeF size, bool chosen) {
+    painter.setPen(Pen(chosen ? OutlineChosen : OutlineOther, OutlinePenMm,
+                       chosen ? Qt::SolidLine : Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    if (layout.kind == LabelKind::Disc) {
+        const double r = layout.diameterMm / 2, h = layout.holeMm / 2;
+        painter.drawEllipse(QPointF(), r, r);
+        if (h > 0) painter.drawEllipse(QPointF(), h, h);
+    } else if (!size.isEmpty()) {
+        painter.drawRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size));
+    }
+}
+
+void BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout& layout) {
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    // The labels are placed from the paper's corner, not from the printable area's.
+    if (printer) printer->setFullPage(true);
+    device.setPageLayout(SheetPageLayout(layout));
+    if (!painter.begin(&device)) {
+        QString target = QStringLiteral("the printer");
+        if (printer)
+            target = printer->outputFileName().isEmpty()
+                         ? QStringLiteral("the printer '%1'").arg(printer->printerName())
+                         : QStringLiteral("'%1'").arg(printer->outputFileName());
+        throw platform::RuntimeError(
+            platform::err::PathFileAccess,
+            QStringLiteral("Cannot print the label sheet \"%1\" to %2.").arg(layout.name, target));
+    }
+    // A label is a picture for the eye: no lossy compression on its way to the page.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
+// One graduated line from `from` along `dir` (a unit vector): ticks every millimetre across
+// `across`, longer every 5, numbered every 10 (value `numberFrom` + distance).
+void PaintGraduation(QPainter& painter, QPointF from, QPointF dir, QPointF across, int fromMm,
+                     int toMm, double scale, bool bothSides) {
+    painter.setPen(Pen(Qt::black, FinePenMm));
+    painter.drawLine(from + dir * (fromMm * scale), from + dir * (toMm * scale));
+    for (int mm = fromMm; mm <= toMm; ++mm) {
+        const double length = mm % 10 == 0 ? 4.0 : mm % 5 == 0 ? 2.5 : 1.5;
+        const QPointF at = from + dir * (mm * scale);
+        painter.drawLine(bothSides ? at - across * (length / 2) : at,
+                         at + across * (bothSides ? length / 2 : length));
+        if (mm % 10 == 0 && mm != 0) {
+            const bool horizontal = dir.x() != 0;
+            const double away = (bothSides ? 2.5 : 4.5) + (horizontal ? CalibrationTextMm : 0.5);
+            const QPointF label =
+                at + across * away + dir * (horizontal ? 0.0 : CalibrationTextMm / 2);
+            DrawText(painter, label, QString::number(mm), CalibrationTextMm,
+                     horizontal ? Qt::AlignHCenter : Qt::AlignLeft);
+        }
+    }
+}
+
+}  // namespace
+
+double SheetBleedMm(const SheetLayout& layout) {
+    double bleed = MaxBleedMm;
+    if (layout.kind != LabelKind::Disc) return bleed;
+    for (qsizetype i = 0; i < layout.centresMm.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j) {
+            const QPointF d = layout.centresMm[i] - layout.centresMm[j];
+            bleed = std::min(bleed, (std::hypot(d.x(), d.y()) - layout.diameterMm) / 2);
+        }
+    return std::max(bleed, 0.0);
+}
+
+QPageLayout SheetPageLayout(const SheetLayout& layout) {
+    return QPageLayout(QPageSize(layout.paperMm, QPageSize::Millimeter), QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+}
+
+QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& positions) {
+    QList<int> effective;
+    for (int p = 1; p <= layout.Positions(); ++p)
+        if (positions.isEmpty() || positions.contains(p)) effective.append(p);
+    return effective;
+}
+
+QTransform DesignToPaperMm(const SheetLayout& layout, int position,
+                           const SheetCalibration& calibration, QPointF designCentrePx) {
+    return QTransform::fromTranslate(-designCentrePx.x(), -designCentrePx.y()) *
+           QTransform::fromScale(MmPerPixel, MmPerPixel) *
+           LabelToPaper(layout, position, calibration);
+}
+
+void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
+                const SheetCalibration& calibration, const SheetDesign& design, bool outlines) {
+    painter.save();
+    UseMillimetres(painter);
+    const QTransform paper = painter.worldTransform();
+    const QList<int> chosen = EffectivePositions(layout, positions);
+    const QSizeF size = LabelSizeMm(layout, design);
+    const double bleed = SheetBleedMm(layout);
+
+    for (int position : chosen) {
+        const QTransform label = LabelToPaper(layout, position, calibration) * paper;
+        painter.save();
+        painter.setWorldTransform(label);
+        // The design beyond the label prints as bleed, up to where a neighbour begins.
+        QPainterPath clip;
+        if (layout.kind == LabelKind::Disc)
+            clip.addEllipse(QPointF(), size.width() / 2 + bleed, size.height() / 2 + bleed);
+        else if (!size.isEmpty())
+            clip.addRect(QRectF(-size.width() / 2 - bleed, -size.height() / 2 - bleed,
+                                size.width() + 2 * bleed, size.height() + 2 * bleed));
+        if (!clip.isEmpty()) painter.setClipPath(clip);
+        if (design.paint) {
+            painter.setWorldTransform(
+                DesignToPaperMm(layout, position, calibration, design.centrePx) * paper);
+            painter.save();
+            design.paint(painter);
+            painter.restore();
+        }
+        painter.restore();
+        if (layout.cropMarks) {
+            painter.save();
+            painter.setWorldTransform(label);
+            PaintCropMarks(painter, size, bleed);
+            painter.restore();
+        }
+    }
+
+    if (outlines) {
+        // Where the labels really are: without the printer's calibration.
+        for (int position = 1; position <= layout.Positions(); ++position) {
+            painter.save();
+            painter.setWorldTransform(LabelToPaper(layout, position, {}) * paper);
+            const bool isChosen = chosen.contains(position);
+            PaintOutline(painter, layout, size, isChosen);
+            const double corner =
+                (size.isEmpty() ? 10.0 : std::min(size.width(), size.height()) / 2) * 0.85;
+            painter.setPen(isChosen ? OutlineChosen : OutlineOther);
+            DrawText(painter, QPointF(-corner, -corner + NumberHeightMm), QString::number(position),
+                     NumberHeightMm);
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
+void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const SheetChoice& choice,
+                 const SheetDesign& design, bool outlines) {
+    QPainter painter;
+    BeginOn(painter, device, layout);
+    for (int sheet = 0; sheet < std::max(choice.sheets, 1); ++sheet) {
+        if (sheet > 0) device.newPage();
+        PaintSheet(painter, layout, choice.positions, choice.calibration, design, outlines);
+    }
+    painter.end();
+}
+
+QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
+                          const SheetDesign& design, double dpi) {
+    const QSize size = (layout.paperMm * dpi / 25.4).toSize();
+    QImage image(size, QImage::Format_RGB32);
+    // Whole dots per metre; the painter's scale comes from this, so keep both in step.
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PaintSheet(painter, layout, choice.positions, choice.calibration, design, true);
+    return image;
+}
+
+void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
+                          const SheetCalibration& calibration, const QString& printerName) {
+    painter.save();
+    UseMillimetres(painter);
+    const double s = Scale(calibration);
+    const QPointF offset = Offset(calibration);
+    const QSizeF paper = layout.paperMm;
+
+    // Rulers: tick n lies n millimetres from the paper's edge once the printer is right.
+    PaintGraduation(painter, offset + QPointF(0, RulerInsetMm), {1, 0}, {0, 1}, 0,
+                    static_cast<int>(paper.width()), s, false);
+    PaintGraduation(painter, offset + QPointF(RulerInsetMm, 0), {0, 1}, {1, 0}, 0,
+                    static_cast<int>(paper.height()), s, false);
+
+    const QSizeF size = LabelSizeMm(layout, {});
+    for (int position = 1; position <= layout.Positions(); ++position) {
+        painter.save();
+        painter.setWorldTransform(LabelToPaper(layout, position, calibration) *
+                                  painter.worldTransform());
+        const int arm = static_cast<int>(CrossArmMm);
+        PaintGraduation(painter, {}, {1, 0}, {0, 1}, -arm, arm, 1.0, true);
+        PaintGraduation(painter, {}, {0, 1}, {1, 0}, -arm, arm, 1.0, true);
+        // The label's edge as it should fall, to check the alignment all round.
+        if (layout.kind == LabelKind::Disc) {
+            painter.setPen(Pen(Qt::black, FinePenMm, Qt::DashLine));
+            painter.drawEllipse(QPointF(), size.width() / 2, size.height() / 2);
+        }
+        DrawText(painter, QPointF(2, -2), QString::number(position), CalibrationTextMm * 1.5);
+        painter.restore();
+    }
+
+    const QStringList lines = {
+        QStringLiteral("Calibration page: %1, printer %2; offsets %3 mm across, %4 mm down, "
+                       "scale %5 %.")
+            .arg(layout.name, printerName.isEmpty() ? QStringLiteral("(none)") : printerName)
+            .arg(calibration.dxMm, 0, 'f', 1)
+            .arg(calibration.dyMm, 0, 'f', 1)
+            .arg(calibration.scalePercent, 0, 'f', 1),
+        QStringLiteral("Offsets: read on each cross-hair where the label's real centre lies "
+                       "(right and down positive) and add that to the offsets."),
+        QStringLiteral("Scale: measure tick 20 to tick 120 of a ruler; the new scale is the "
+                       "present one times 100 mm divided by what you measured."),
+    };
+    // Below the lowest label where there is room, else at the foot of the page.
+    // (An insert's size is the design's, unknown here: its foot then.)
+    double lowest = size.isEmpty() ? paper.height() : 0;
+    for (const QPointF& c : layout.centresMm) lowest = std::max(lowest, c.y() + size.height() / 2);
+    const double spacing = CalibrationTextMm * 1.8;
+    const double x = RulerInsetMm + 12;
+    double y = std::min(lowest + 4 + CalibrationTextMm,
+                        paper.height() - RulerInsetMm / 2 - (lines.size() - 1) * spacing);
+    painter.setPen(Qt::black);
+    for (const QString& line : lines) {
+        DrawText(painter, QPointF(x, y), line, CalibrationTextMm * 0.8);
+        y += spacing;
+    }
+    painter.restore();
+}
+
+void PrintCalibrationPage(QPagedPaintDevice& device, const SheetLayout& layout,
+                          const SheetCalibration& calibration, const QString& printerName) {
+    QPainter painter;
+    BeginOn(painter, device, layout);
+    PaintCalibrationPage(painter, layout, calibration, printerName);
+    painter.end();
+}
+
+}  // namespace output

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+#include <functional>
+
+#include "output/SheetLayout.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace output {
+
+// What one printer needs to put the print where the labels are. Read off the calibration
+// page: the offsets move the whole print (right and down are positive), the scale enlarges
+// each label's print about that label's centre.
+struct SheetCalibration {
+    double dxMm = 0;
+    double dyMm = 0;
+    double scalePercent = 100;
+};
+
+// The design as the sheet painter sees it. `paint` draws the design frame (501 x 490) in
+// its own pixels, 1:1, on the painter it is given, and may change that painter's state
+// freely. `centrePx` is the label's centre in that frame (the ring's centre, the insert's
+// centre) and `labelSizePx` the label's extent there (the ring's outer diameter, the
+// insert's square): inserts use it for their crop marks, outline and bleed.
+struct SheetDesign {
+    std::function<void(QPainter&)> paint;
+    QPointF centrePx;
+    QSizeF labelSizePx;
+};
+
+// The choice made in the print dialog's "Label sheet" tab or on the command line.
+struct SheetChoice {
+    QString layoutName;    // empty: plain page, the design at the top-left corner
+    QList<int> positions;  // 1-based; empty: every position of the layout
+    int sheets = 1;        // every sheet prints the same positions
+    SheetCalibration calibration;
+
+    bool IsPlainPage() const { return layoutName.isEmpty(); }
+};
+
+// How far the design prints beyond a label's edge, so that a small misfeed leaves no white
+// rim. Less where labels stand closer than twice this, so that no label's bleed reaches
+// its neighbour.
+constexpr double MaxBleedMm = 2.0;
+double SheetBleedMm(const SheetLayout& layout);
+
+// The paper of a layout, portrait, without margins.
+QPageLayout SheetPageLayout(const SheetLayout& layout);
+
+// The chosen positions as they print: `positions` itself, or every position when empty;
+// positions that the layout does not have are dropped.
+QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& positions);
+
+// Maps the design frame's pixels to millimetres on the paper for a position (1-based):
+// the design's centre lands on the label's centre plus the offsets, at true size
+// (96 pixels to the inch) times the scale.
+QTransform DesignToPaperMm(const SheetLayout& layout, int position,
+                           const SheetCalibration& calibration, QPointF designCentrePx);
+
+// Paints one sheet on the painter's current page. The painter's origin must be the paper's
+// top-left corner (a printer at full page, a PDF writer without margins, an image of the
+// paper), its device's logical resolution giving the scale. Each chosen label gets the
+// design, clipped to the label plus its bleed; crop marks where the layout asks for them.
+// `outlines` adds the labels' die-cut outlines and numbers for previews: never print them.
+void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
+                const SheetCalibration& calibration, const SheetDesign& design,
+                bool outlines = false);
+
+// Prints `choice.sheets` pages of the layout on a printer, a PDF writer or a print
+// preview: sets the device's paper to the layout's (full page), paints and ends the job.
+// Throws platform::RuntimeError when the device cannot be painted on.
+void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const SheetChoice& choice,
+                 const SheetDesign& design, bool outlines = false);
+
+// The first sheet as a picture of the paper at `dpi`, with the outlines drawn.
+QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
+                          const SheetDesign& design, double dpi = 50);
+
+// The calibration page: a cross-hair graduated in millimetres at each label's centre and
+// millimetre rulers along the top and left edges, drawn with `calibration` applied so that
+// a second page shows what is left to correct; `printerName` is printed on it.
+void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
+                          const SheetCalibration& calibration, const QString& printerName);
+void PrintCalibrationPage(QPagedPaintDevice& device, const SheetLayout& layout,
+                          const SheetCalibration& calibration, const QString& printerName);
+
+}  // namespace output

@@ -1,0 +1,652 @@
+// Label sheets: the print must land on the labels of real stock, so each layout is printed
+// to PDF, the PDF rendered, and the design's marks found where the labels are. A user's
+// layout file with a fault must say what is wrong and leave the built-in layouts usable.
+
+#include <QComboBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "app/LabelSheetTab.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinter.h"
+
+using namespace output;
+
+Q_DECLARE_METATYPE(output::SheetCalibration)
+
+namespace {
+
+constexpr double MmPerPixel = 25.4 / 96.0;
+constexpr int RenderDpi = 600;
+constexpr double Precision = 0.1;  // mm
+
+// The design frame's label centre and extent per format (0 Standard, 1 Jewel Case,
+// 2 Mini Case, 3 Mini Disk).
+struct FormatFrame {
+    QPointF centrePx;
+    double sizePx;
+};
+constexpr FormatFrame Frames[] = {
+    {{251, 249}, 452}, {{250.5, 249.5}, 451}, {{251, 249}, 300}, {{251, 248}, 300}};
+
+// The labels of the built-in layouts as the stock is sold, in millimetres.
+struct KnownLayout {
+    const char* name;
+    double paperW, paperH;
+    double diameter, hole;  // 0 for inserts
+    QList<QPointF> centres;
+};
+const QList<KnownLayout> Known = {
+    {"Letter, 2 discs of 117.5 mm", 215.9, 279.4, 117.5, 41.3, {{107.95, 76.2}, {107.95, 203.2}}},
+    {"A4, 2 discs of 117.4 mm", 210, 297, 117.4, 41.2, {{104.7, 80.5}, {104.7, 217.5}}},
+    {"A4, 2 discs of 117.0 mm", 210, 297, 117.0, 41.0, {{105.0, 79.9}, {105.0, 216.9}}},
+    {"A4, 6 discs of 78 mm",
+     210,
+     297,
+     78,
+     18,
+     {{56, 60.5}, {154, 60.5}, {56, 148.5}, {154, 148.5}, {56, 236.5}, {154, 236.5}}},
+    {"Letter, 6 discs of 76.2 mm",
+     215.9,
+     279.4,
+     76.2,
+     17,
+     {{63.5, 57.15},
+      {152.4, 57.15},
+      {63.5, 139.7},
+      {152.4, 139.7},
+      {63.5, 222.25},
+      {152.4, 222.25}}},
+    {"A4, case insert", 210, 297, 0, 0, {{105, 148.5}}},
+    {"Letter, case insert", 215.9, 279.4, 0, 0, {{107.95, 139.7}}},
+};
+
+// The test design: the frame in mid grey (so the bleed and its limit show), a dot on the
+// label's centre and one 100 pixels to its right (so true size and scale show).
+constexpr int DotRadiusPx = 3;
+constexpr double SecondDotPx = 100;
+
+SheetDesign TestDesign(int format) {
+    const FormatFrame f = Frames[format];
+    SheetDesign design;
+    design.centrePx = f.centrePx;
+    design.labelSizePx = QSizeF(f.sizePx, f.sizePx);
+    design.paint = [c = f.centrePx](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 501, 490), QColor(160, 160, 160));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(c, DotRadiusPx, DotRadiusPx);
+        p.drawEllipse(c + QPointF(SecondDotPx, 0), DotRadiusPx, DotRadiusPx);
+    };
+    return design;
+}
+
+QString Tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// The first page of a PDF in grey at RenderDpi.
+QImage RenderPdf(const QString& pdf) {
+    const QString prefix = pdf + QStringLiteral(".page");
+    QProcess p;
+    p.start(Tool("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(RenderDpi), QStringLiteral("-gray"),
+             QStringLiteral("-singlefile"), pdf, prefix});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    // A page at this resolution is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
+    return QImage(prefix + QStringLiteral(".pgm"));
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(Tool("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                       .match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int Px(double mm) {
+    return static_cast<int>(std::floor(mm / 25.4 * RenderDpi));
+}
+
+int Grey(const QImage& page, QPointF mm) {
+    return qGray(page.pixel(Px(mm.x()), Px(mm.y())));
+}
+
+// The centre of the pixels darker than `threshold` within `radiusMm` of `aroundMm`, in mm;
+// nothing when there are none. Weighted by darkness, so thin antialiased lines count too.
+std::optional<QPointF> DarkCentre(const QImage& page, QPointF aroundMm, double radiusMm,
+                                  int threshold = 100) {
+    double sx = 0, sy = 0, sw = 0;
+    for (int y = Px(aroundMm.y() - radiusMm); y <= Px(aroundMm.y() + radiusMm); ++y)
+        for (int x = Px(aroundMm.x() - radiusMm); x <= Px(aroundMm.x() + radiusMm); ++x) {
+            if (!page.valid(x, y)) continue;
+            const int v = qGray(page.pixel(x, y));
+            if (v >= threshold) continue;
+            const double w = threshold - v;
+            sx += w * (x + 0.5);
+            sy += w * (y + 0.5);
+            sw += w;
+        }
+    if (sw == 0) return std::nullopt;
+    return QPointF(sx / sw, sy / sw) * (25.4 / RenderDpi);
+}
+
+QString Near(QPointF got, QPointF want) {
+    const QPointF d = got - want;
+    if (std::hypot(d.x(), d.y()) <= Precision) return {};
+    return QStringLiteral("found (%1, %2) mm, expected (%3, %4) mm")
+        .arg(got.x(), 0, 'f', 3)
+        .arg(got.y(), 0, 'f', 3)
+        .arg(want.x(), 0, 'f', 3)
+        .arg(want.y(), 0, 'f', 3);
+}
+
+const SheetLayout& BuiltIn(const QString& name) {
+    static const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
+    const SheetLayout* l = FindSheetLayout(layouts, name);
+    if (!l) qFatal("no built-in layout %s", qPrintable(name));
+    return *l;
+}
+
+QString PrintToPdf(const QString& dir, const SheetLayout& layout, const SheetChoice& choice,
+                   const SheetDesign& design) {
+    const QString pdf = dir + QStringLiteral("/sheet.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PrintSheets(printer, layout, choice, design);
+    return pdf;
+}
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+}  // namespace
+
+class TestSheets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void builtInLayouts();
+    void labelsLandOnTheirCentres_data();
+    void labelsLandOnTheirCentres();
+    void chosenPositionsAndSheets();
+    void previewShowsOutlines();
+    void calibrationPage();
+    void userFileAddsAndReplaces();
+    void badUserFile_data();
+    void badUserFile();
+    void fitByFormat_data();
+    void fitByFormat();
+    void positionsText_data();
+    void positionsText();
+    void tabRemembersChoiceAndCalibration();
+    void tabOffersFittingLayouts();
+};
+
+void TestSheets::builtInLayouts() {
+    const SheetLayoutSet set = LoadSheetLayouts(QString());
+    QVERIFY2(set.error.isEmpty(), qPrintable(set.error));
+    QStringList names;
+    for (const KnownLayout& k : Known) names.append(QString::fromLatin1(k.name));
+    QCOMPARE(SheetLayoutNames(set.layouts), names);
+    for (const KnownLayout& k : Known) {
+        const SheetLayout& l = BuiltIn(QString::fromLatin1(k.name));
+        QCOMPARE(l.kind, k.diameter > 0 ? LabelKind::Disc : LabelKind::Insert);
+        QCOMPARE(l.cropMarks, l.kind == LabelKind::Insert);
+        QVERIFY(qAbs(l.paperMm.width() - k.paperW) < 1e-6);
+        QVERIFY(qAbs(l.paperMm.height() - k.paperH) < 1e-6);
+        QCOMPARE(l.diameterMm, k.diameter);
+        QCOMPARE(l.holeMm, k.hole);
+    }
+}
+
+void TestSheets::labelsLandOnTheirCentres_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<SheetCalibration>("calibration");
+    for (int i = 0; i < Known.size(); ++i) {
+        const SheetLayout& l = BuiltIn(QString::fromLatin1(Known[i].name));
+        bool first = true;
+        for (int format = 0; format < 4; ++format) {
+            if (!LayoutFitsFormat(l, format)) continue;
+            QTest::addRow("%s, format %d", Known[i].name, format)
+                << i << format << SheetCalibration{};
+            if (first)
+                QTest::addRow("%s, format %d, calibrated", Known[i].name, format)
+                    << i << format << SheetCalibration{1.5, -2.0, 103.0};
+            first = false;
+        }
+    }
+}
+
+void TestSheets::labelsLandOnTheirCentres() {
+    QFETCH(int, layout);
+    QFETCH(int, format);
+    QFETCH(SheetCalibration, calibration);
+    if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+    const KnownLayout& k = Known[layout];
+    const SheetLayout& l = BuiltIn(QString::fromLatin1(k.name));
+    QTemporaryDir dir;
+    SheetChoice choice;
+    choice.layoutName = l.name;
+    choice.calibration = calibration;
+    const QImage page = RenderPdf(PrintToPdf(dir.path(), l, choice, TestDesign(format)));
+    QVERIFY(!page.isNull());
+    QVERIFY(qAbs(page.width() - k.paperW / 25.4 * RenderDpi) < 2);
+    QVERIFY(qAbs(page.height() - k.paperH / 25.4 * RenderDpi) < 2);
+
+    const double s = calibration.scalePercent / 100;
+    const QPointF offset(calibration.dxMm, calibration.dyMm);
+    const double bleed = SheetBleedMm(l);
+    const double halfLabel =
+        k.diameter > 0 ? k.diameter / 2 : Frames[format].sizePx * MmPerPixel / 2;
+    for (const QPointF& c : k.centres) {
+        const QPointF at = c + offset;
+        const QPointF second = at + QPointF(SecondDotPx * MmPerPixel * s, 0);
+        for (const QPointF want : {at, second}) {
+            const auto got = DarkCentre(page, want, 2.0);
+            QVERIFY2(
+                got,
+                qPrintable(QStringLiteral("no mark near (%1, %2) mm").arg(want.x()).arg(want.y())));
+            const QString off = Near(*got, want);
+            QVERIFY2(off.isEmpty(), qPrintable(off));
+        }
+        // The design prints as bleed up to its limit beyond the label's edge, not further.
+        const double edge = (halfLabel + bleed) * s;
+        QVERIFY(qAbs(Grey(page, at + QPointF(-(edge - 0.4), 0)) - 160) <= 2);
+        QCOMPARE(Grey(page, at + QPointF(-(edge + 0.4), 0)), 255);
+        if (l.cropMarks) {
+            const double h = halfLabel * s;
+            const double gap = (bleed + 1.0 + 2.5) * s;
+            const auto mark = DarkCentre(page, at + QPointF(h + gap, -h), 1.0);
+            QVERIFY2(mark, "no crop mark beside the insert's top right corner");
+            QVERIFY(qAbs(mark->y() - (at.y() - h)) < Precision);
+        }
+    }
+}
+
+void TestSheets::chosenPositionsAndSheets() {
+    if (Tool("pdftoppm").isEmpty() || Tool("pdfinfo").isEmpty())
+        QSKIP("pdftoppm or pdfinfo (poppler-utils) is not installed");
+    const KnownLayout& k = Known[3];  // six 78 mm discs
+    const SheetLayout& l = BuiltIn(QString::fromLatin1(k.name));
+    QTemporaryDir dir;
+    SheetChoice choice;
+    choice.layoutName = l.name;
+    choice.positions = {2, 5};
+    choice.sheets = 3;
+    const QString pdf = PrintToPdf(dir.path(), l, choice, TestDesign(3));
+    QCOMPARE(PdfPages(pdf), 3);
+    const QImage page = RenderPdf(pdf);
+    for (int p = 1; p <= 6; ++p) {
+        const QPointF c = k.centres[p - 1];
+        const bool chosen = choice.positions.contains(p);
+        QVERIFY(qAbs(Grey(page, c + QPointF(10, 10)) - (chosen ? 160 : 255)) <= 2);
+        // Unused labels get nothing, not even an outline.
+        QCOMPARE(DarkCentre(page, c, k.diameter / 2 + 1, 250).has_value(), chosen);
+    }
+}
+
+void TestSheets::previewShowsOutlines() {
+    const SheetLayout& l = BuiltIn(QStringLiteral("A4, 6 discs of 78 mm"));
+    SheetChoice choice;
+    choice.layoutName = l.name;
+    choice.positions = {1};
+    const int dpi = 100;
+    const QImage preview = RenderSheetPreview(l, choice, TestDesign(3), dpi);
+    QCOMPARE(preview.size(), (l.paperMm * dpi / 25.4).toSize());
+    // The unused label's die-cut edge is drawn on the white paper, the used one's over the
+    // design's bleed.
+    const QRect unused =
+        QRectF((l.centresMm[1] - QPointF(40, 40)) * dpi / 25.4, QSizeF(80, 80) * dpi / 25.4)
+            .toRect();
+    int drawn = 0;
+    for (int y = unused.top(); y <= unused.bottom(); ++y)
+        for (int x = unused.left(); x <= unused.right(); ++x)
+            drawn += qGray(preview.pixel(x, y)) < 250;
+    QVERIFY(drawn > 0);
+    const QPointF edge = l.centresMm[0] + QPointF(l.diameterMm / 2, 0);
+    const QRgb onBleed = preview.pixel(QPointF(edge * dpi / 25.4).toPoint());
+    QVERIFY(qBlue(onBleed) > qRed(onBleed) + 40);
+}
+
+void TestSheets::calibrationPage() {
+    if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+    const KnownLayout& k = Known[4];  // six 76.2 mm discs on Letter
+    const SheetLayout& l = BuiltIn(QString::fromLatin1(k.name));
+    const SheetCalibration calibration{-1.2, 0.8, 100};
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("calibration.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        PrintCalibrationPage(writer, l, calibration, QStringLiteral("Office/Laser 2"));
+    }
+    const QImage page = RenderPdf(pdf);
+    QVERIFY(!page.isNull());
+    QVERIFY(qAbs(page.height() - k.paperH / 25.4 * RenderDpi) < 2);
+    const QPointF offset(calibration.dxMm, calibration.dyMm);
+    for (const QPointF& c : k.centres) {
+        const QPointF at = c + offset;
+        // The arms, read between two ticks: the vertical one below, the horizontal one left.
+        const auto vertical = DarkCentre(page, at + QPointF(0, 5.5), 0.3, 200);
+        const auto horizontal = DarkCentre(page, at + QPointF(-5.5, 0), 0.3, 200);
+        QVERIFY(vertical && horizontal);
+        QVERIFY2(qAbs(vertical->x() - at.x()) < Precision, qPrintable(Near(*vertical, at)));
+        QVERIFY2(qAbs(horizontal->y() - at.y()) < Precision, qPrintable(Near(*horizontal, at)));
+    }
+    // The top ruler's tick for 100 mm, below the ends of the short ticks beside it.
+    const auto tick = DarkCentre(page, QPointF(100 + offset.x(), 12 + offset.y() + 2.0), 0.4, 200);
+    QVERIFY(tick);
+    QVERIFY(qAbs(tick->x() - (100 + offset.x())) < Precision);
+}
+
+void TestSheets::userFileAddsAndReplaces() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheets.json"));
+    WriteFile(path, R"({"layouts": [
+        {"name": "Custom, 4 discs", "paper": {"width": "8 in", "height": 200},
+         "label": {"kind": "disc", "diameter": "3 in", "hole": 15},
+         "grid": {"first": [50, "2 in"], "pitch": ["3.5 in", 95], "columns": 2, "rows": 2}},
+        {"name": "A4, 6 discs of 78 mm", "paper": "a4",
+         "label": {"kind": "disc", "diameter": 78, "hole": 18},
+         "centres": [[60, 60]], "cropMarks": true}
+    ]})");
+    const SheetLayoutSet set = LoadSheetLayouts(path);
+    QVERIFY2(set.error.isEmpty(), qPrintable(set.error));
+    QStringList names;
+    for (const KnownLayout& k : Known) names.append(QString::fromLatin1(k.name));
+    names.append(QStringLiteral("Custom, 4 discs"));
+    QCOMPARE(SheetLayoutNames(set.layouts), names);
+
+    const SheetLayout* replaced =
+        FindSheetLayout(set.layouts, QStringLiteral("A4, 6 discs of 78 mm"));
+    QCOMPARE(replaced->centresMm, QList<QPointF>{QPointF(60, 60)});
+    QVERIFY(replaced->cropMarks);
+    const SheetLayout& custom = set.layouts.last();
+    QCOMPARE(custom.paperMm, QSizeF(203.2, 200));
+    QCOMPARE(custom.diameterMm, 76.2);
+    QCOMPARE(custom.centresMm,
+             (QList<QPointF>{{50, 50.8}, {138.9, 50.8}, {50, 145.8}, {138.9, 145.8}}));
+    QVERIFY(LoadSheetLayouts(dir.filePath(QStringLiteral("missing.json"))).error.isEmpty());
+}
+
+void TestSheets::badUserFile_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("cause");
+    const QByteArray good =
+        R"("paper": "A4", "label": {"kind": "disc", "diameter": 78, "hole": 18})";
+    auto layout = [&](const QByteArray& fields) {
+        return QByteArray(R"({"layouts": [{"name": "Mine", )") + fields + "}]}";
+    };
+    QTest::newRow("not JSON") << QByteArray("{\"layouts\": [\n  {\"name\": \"x\",}\n]}")
+                              << QStringLiteral("it is not valid JSON (line 2");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("it is not valid JSON");
+    QTest::newRow("no list") << QByteArray(R"({"layout": []})")
+                             << QStringLiteral("it holds no \"layouts\" list");
+    QTest::newRow("top-level list") << QByteArray("[]") << QStringLiteral("no \"layouts\" list");
+    QTest::newRow("newer version")
+        << QByteArray(R"({"version": 2, "layouts": []})") << QStringLiteral("\"version\" is not 1");
+    QTest::newRow("name a number") << QByteArray(R"({"layouts": [{"name": 5, "paper": "A4"}]})")
+                                   << QStringLiteral("layout 1: it has no \"name\" text");
+    QTest::newRow("layout not an object")
+        << QByteArray(R"({"layouts": ["A4"]})") << QStringLiteral("layout 1: it is not an object");
+    QTest::newRow("unknown paper")
+        << layout(R"("paper": "A5", "label": {"kind": "insert"}, "centres": [[1, 1]])")
+        << QStringLiteral("layout 1 (\"Mine\"): the paper \"A5\" is not known");
+    QTest::newRow("paper too small")
+        << layout(R"("paper": {"width": 5, "height": 100}, "label": {"kind": "insert"}, )"
+                  R"("centres": [[1, 1]])")
+        << QStringLiteral("the paper's sides must be from 10 to 2000 mm");
+    QTest::newRow("diameter a word")
+        << layout(R"("paper": "A4", "label": {"kind": "disc", "diameter": "big"}, )"
+                  R"("centres": [[100, 100]])")
+        << QStringLiteral("the disc's \"diameter\" must be a length");
+    QTest::newRow("unit unknown")
+        << layout(R"("paper": "A4", "label": {"kind": "disc", "diameter": "78 cm"}, )"
+                  R"("centres": [[100, 100]])")
+        << QStringLiteral("the disc's \"diameter\" must be a length");
+    QTest::newRow("hole as large as the disc")
+        << layout(R"("paper": "A4", "label": {"kind": "disc", "diameter": 78, "hole": 78}, )"
+                  R"("centres": [[100, 100]])")
+        << QStringLiteral("\"hole\" must be smaller than its \"diameter\"");
+    QTest::newRow("kind unknown")
+        << layout(R"("paper": "A4", "label": {"kind": "square"}, "centres": [[100, 100]])")
+        << QStringLiteral("\"kind\" must be \"disc\" or \"insert\"");
+    QTest::newRow("misspelt key") << layout(good + R"(, "centers": [[100, 100]])")
+                                  << QStringLiteral("it has an unknown key \"centers\"");
+    QTest::newRow("neither centres nor grid")
+        << layout(good) << QStringLiteral("it needs either \"centres\" or \"grid\"");
+    QTest::newRow("both centres and grid")
+        << layout(good + R"(, "centres": [[100, 100]], "grid": {})")
+        << QStringLiteral("it needs either \"centres\" or \"grid\"");
+    QTest::newRow("centre not a pair") << layout(good + R"(, "centres": [[100, 100], [50]])")
+                                       << QStringLiteral("centre 2 must be a pair [x, y]");
+    QTest::newRow("centres empty")
+        << layout(good + R"(, "centres": [])") << QStringLiteral("\"centres\" must be a list");
+    QTest::newRow("columns not whole")
+        << layout(good + R"(, "grid": {"first": [50, 50], "pitch": [90, 90], )"
+                         R"("columns": 1.5, "rows": 1})")
+        << QStringLiteral("the grid's \"columns\" must be a whole number from 1 to 50");
+    QTest::newRow("pitch missing")
+        << layout(good + R"(, "grid": {"first": [50, 50], "columns": 2, "rows": 1})")
+        << QStringLiteral("the grid's \"pitch\" must be a pair");
+    QTest::newRow("label off the paper")
+        << layout(good + R"(, "centres": [[100, 100], [180, 100]])")
+        << QStringLiteral("label 2 (centre 180 mm, 100 mm) does not lie on the paper");
+    QTest::newRow("labels overlap")
+        << layout(good + R"(, "grid": {"first": [50, 50], "pitch": [70, 90], )"
+                         R"("columns": 2, "rows": 1})")
+        << QStringLiteral("labels 1 and 2 overlap");
+    QTest::newRow("crop marks a word")
+        << layout(good + R"(, "centres": [[100, 100]], "cropMarks": "yes")")
+        << QStringLiteral("\"cropMarks\" must be true or false");
+    QTest::newRow("same name twice")
+        << QByteArray(R"({"layouts": [
+            {"name": "Twice", "paper": "A4", "label": {"kind": "insert"}, "centres": [[9, 9]]},
+            {"name": "Twice", "paper": "A4", "label": {"kind": "insert"}, "centres": [[9, 9]]}]})")
+        << QStringLiteral("layout 2 (\"Twice\"): its name is used by an earlier layout");
+}
+
+void TestSheets::badUserFile() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheets.json"));
+    WriteFile(path, json);
+    const SheetLayoutSet set = LoadSheetLayouts(path);
+    QVERIFY2(
+        set.error.startsWith(QStringLiteral("The label sheet file '%1' was not read: ").arg(path)),
+        qPrintable(set.error));
+    QVERIFY2(set.error.contains(cause), qPrintable(set.error));
+    QCOMPARE(set.layouts.size(), Known.size());
+}
+
+void TestSheets::fitByFormat_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QList<int>>("formats");
+    const QList<int> standard{0}, miniDisk{3}, inserts{1, 2};
+    for (const KnownLayout& k : Known)
+        QTest::newRow(k.name) << QString::fromLatin1(k.name)
+                              << (k.diameter == 0    ? inserts
+                                  : k.diameter > 100 ? standard
+                                                     : miniDisk);
+}
+
+void TestSheets::fitByFormat() {
+    QFETCH(QString, layout);
+    QFETCH(QList<int>, formats);
+    for (int format = 0; format < 4; ++format)
+        QCOMPARE(LayoutFitsFormat(BuiltIn(layout), format), formats.contains(format));
+    // The boundary between the two disc sizes.
+    SheetLayout disc;
+    disc.diameterMm = 100;
+    QVERIFY(LayoutFitsFormat(disc, 0) && !LayoutFitsFormat(disc, 3));
+    disc.diameterMm = 99.9;
+    QVERIFY(!LayoutFitsFormat(disc, 0) && LayoutFitsFormat(disc, 3));
+}
+
+void TestSheets::positionsText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("positions");  // empty: refused
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("empty is all") << QString() << QList<int>{1, 2, 3, 4, 5, 6} << QString()
+                                  << QString();
+    QTest::newRow("list") << QStringLiteral("2,1") << QList<int>{1, 2} << QString()
+                          << QStringLiteral("1,2");
+    QTest::newRow("ranges, spaces, repeats")
+        << QStringLiteral(" 6, 2 - 4 ,3,") << QList<int>{2, 3, 4, 6} << QString()
+        << QStringLiteral("2-4,6");
+    QTest::newRow("every one listed")
+        << QStringLiteral("1-6") << QList<int>{1, 2, 3, 4, 5, 6} << QString() << QString();
+    QTest::newRow("zero") << QStringLiteral("0,1") << QList<int>{}
+                          << QStringLiteral("Position 0 does not exist: the sheet has 6 labels.")
+                          << QString();
+    QTest::newRow("beyond the sheet")
+        << QStringLiteral("5-7") << QList<int>{}
+        << QStringLiteral("Position 7 does not exist: the sheet has 6 labels.") << QString();
+    QTest::newRow("backwards") << QStringLiteral("4-2") << QList<int>{}
+                               << QStringLiteral("The range 4-2 of the positions runs backwards.")
+                               << QString();
+    QTest::newRow("words") << QStringLiteral("first") << QList<int>{}
+                           << QStringLiteral("The positions 'first' are not understood")
+                           << QString();
+    QTest::newRow("huge number") << QStringLiteral("99999999999") << QList<int>{}
+                                 << QStringLiteral("are not understood") << QString();
+}
+
+void TestSheets::positionsText() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, positions);
+    QFETCH(QString, problem);
+    QFETCH(QString, canonical);
+    QString error;
+    const auto got = ParsePositions(text, 6, &error);
+    if (positions.isEmpty()) {
+        QVERIFY(!got);
+        QVERIFY2(error.contains(problem), qPrintable(error));
+        return;
+    }
+    QVERIFY2(got, qPrintable(error));
+    QCOMPARE(*got, positions);
+    QCOMPARE(PositionsText(*got, 6), canonical);
+}
+
+void TestSheets::tabRemembersChoiceAndCalibration() {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
+    const QString printerA = QStringLiteral("Office/Laser \\2");
+    const QString printerB = QStringLiteral("Inkjet");
+    {
+        LabelSheetTab tab(layouts, 3, printerA, &settings);
+        QCOMPARE(tab.windowTitle(), QStringLiteral("Label sheet"));
+        QVERIFY(tab.Choice()->IsPlainPage());
+        SheetChoice choice;
+        choice.layoutName = QStringLiteral("A4, 6 discs of 78 mm");
+        choice.positions = {3, 4, 5};
+        choice.sheets = 2;
+        choice.calibration = {0.7, -1.3, 99.5};
+        tab.SetChoice(choice);
+        const auto shown = tab.Choice();
+        QVERIFY(shown);
+        QCOMPARE(shown->layoutName, choice.layoutName);
+        QCOMPARE(shown->positions, choice.positions);
+        QCOMPARE(shown->sheets, 2);
+
+        // Another printer has its own calibration; what was typed for the first stays.
+        tab.SetPrinterName(printerB);
+        QCOMPARE(tab.Choice()->calibration.dxMm, 0.0);
+        QCOMPARE(tab.Choice()->calibration.scalePercent, 100.0);
+        tab.SetPrinterName(printerA);
+        QCOMPARE(tab.Choice()->calibration.dyMm, -1.3);
+
+        // The calibration page is handed to whoever prints it, with what is shown.
+        QString askedPrinter;
+        SheetCalibration askedCalibration;
+        tab.PrintCalibrationPage = [&](const SheetLayout& l, const SheetCalibration& c,
+                                       const QString& printer) {
+            QCOMPARE(l.name, choice.layoutName);
+            askedCalibration = c;
+            askedPrinter = printer;
+        };
+        auto* button = tab.findChild<QPushButton*>(QStringLiteral("cmdCalibration"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("Print calibration page"));
+        button->click();
+        QCOMPARE(askedPrinter, printerA);
+        QCOMPARE(askedCalibration.scalePercent, 99.5);
+        tab.Remember();
+    }
+    {
+        LabelSheetTab tab(layouts, 3, printerA, &settings);
+        const auto choice = tab.Choice();
+        QCOMPARE(choice->layoutName, QStringLiteral("A4, 6 discs of 78 mm"));
+        QCOMPARE(choice->positions, (QList<int>{3, 4, 5}));
+        QCOMPARE(choice->sheets, 1);
+        QCOMPARE(choice->calibration.dxMm, 0.7);
+        QCOMPARE(choice->calibration.scalePercent, 99.5);
+    }
+    {
+        // The same format on another printer: the layout, not the calibration.
+        LabelSheetTab tab(layouts, 3, printerB, &settings);
+        QCOMPARE(tab.Choice()->layoutName, QStringLiteral("A4, 6 discs of 78 mm"));
+        QCOMPARE(tab.Choice()->calibration.dxMm, 0.0);
+        // Another format keeps its own choice.
+        LabelSheetTab standard(layouts, 0, printerA, &settings);
+        QVERIFY(standard.Choice()->IsPlainPage());
+    }
+}
+
+void TestSheets::tabOffersFittingLayouts() {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
+    LabelSheetTab tab(layouts, 1, QString(), &settings);
+    auto* combo = tab.findChild<QComboBox*>(QStringLiteral("cboLayout"));
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i) offered.append(combo->itemText(i));
+    QCOMPARE(offered, (QStringList{QStringLiteral("Plain page, top-left corner"),
+                                   QStringLiteral("A4, case insert"),
+                                   QStringLiteral("Letter, case insert")}));
+    // A layout for another format is not taken.
+    SheetChoice ring;
+    ring.layoutName = QStringLiteral("A4, 2 discs of 117.4 mm");
+    tab.SetChoice(ring);
+    QVERIFY(tab.Choice()->IsPlainPage());
+
+    // Positions that cannot be read give no choice, and say why.
+    LabelSheetTab mini(layouts, 3, QString(), &settings);
+    SheetChoice six;
+    six.layoutName = QStringLiteral("Letter, 6 discs of 76.2 mm");
+    mini.SetChoice(six);
+    auto* text = mini.findChild<QLineEdit*>(QStringLiteral("txtPositions"));
+    text->setText(QStringLiteral("2,9"));
+    QString error;
+    QVERIFY(!mini.Choice(&error));
+    QCOMPARE(error, QStringLiteral("Position 9 does not exist: the sheet has 6 labels."));
+    text->setText(QStringLiteral("2, 4"));
+    QCOMPARE(mini.Choice()->positions, (QList<int>{2, 4}));
+}
+
+QTEST_MAIN(TestSheets)
+#include "tst_sheets.moc"
