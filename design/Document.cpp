@@ -7,6 +7,8 @@ using namespace platform;
 bool SamePicture(const Picture& a, const Picture& b) {
     if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
     if (a.Handle() == b.Handle()) return true;
+    if (!a.SourceBytes().isEmpty() || !b.SourceBytes().isEmpty())
+        return a.SourceBytes() == b.SourceBytes();
     return a.Image() == b.Image();
 }
 

@@ -14,15 +14,15 @@ void Canvas::SetBackColor(OleColor color) {
 
 void Canvas::SetPicture(const platform::Picture& picture) {
     picture_ = picture;
+    pictureCache_.Clear();
     Invalidate(QRectF(-1e6, -1e6, 2e6, 2e6));
 }
 
 void Canvas::Paint(QPainter& painter, const QRectF& clip) const {
     painter.fillRect(clip, ToQColor(backColor_));
-    if (!picture_.IsEmpty()) {
-        const QRect source = clip.toAlignedRect() & QRect(QPoint(), picture_.PixelSize());
-        if (!source.isEmpty()) painter.drawImage(source.topLeft(), picture_.Image(), source);
-    }
+    // The picture keeps its own size at the top-left.
+    if (!picture_.IsEmpty() && clip.intersects(QRectF(QPointF(), picture_.PixelSize())))
+        DrawPicture(painter, picture_, QRectF(QPointF(), picture_.PixelSize()), pictureCache_);
     for (const WindowlessControl* control : order_) {
         if (!control->Visible()) continue;
         if (!control->PixelRect().intersects(clip)) continue;

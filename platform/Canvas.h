@@ -5,6 +5,7 @@
 
 #include "platform/Colors.h"
 #include "platform/Picture.h"
+#include "platform/PictureDrawing.h"
 
 class QPainter;
 
@@ -60,6 +61,7 @@ public:
 private:
     OleColor backColor_ = White;
     platform::Picture picture_;
+    mutable PictureCache pictureCache_;
     std::vector<WindowlessControl*> order_;
     CanvasView* view_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "platform/Picture.h"
+#include "platform/PictureDrawing.h"
 #include "platform/WindowlessControl.h"
 
 namespace platform {
@@ -24,17 +25,17 @@ public:
 
     void Paint(QPainter& painter) const override;
 
+    // Pixels held for drawing, beyond the picture's own.
+    qint64 CachedBytes() const { return cache_.Bytes(); }
+
 private:
     void TakePictureSize();
-    const QImage& Scaled(const QSize& size) const;
 
     platform::Picture picture_;
     bool stretch_ = false;
 
-    // Scaling a photograph is costly: it is done once per size, from a reduced copy.
-    mutable QImage source_;
-    mutable QImage scaled_;
-    mutable quint64 scaledFor_ = 0;
+    // Scaling or decoding a photograph is costly: the drawing keeps what it made.
+    mutable PictureCache cache_;
 };
 
 }  // namespace platform

@@ -1,13 +1,31 @@
 #include "platform/Picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/RuntimeError.h"
 #include "platform/Units.h"
 
 namespace platform {
+
+struct Picture::Data {
+    quint64 handle = 0;
+    QSize size;              // the whole picture, as shown (turned by its EXIF orientation)
+    QByteArray bytes;        // the file, when the picture came from one
+    int imageIndex = 0;      // which image of a file that holds several
+    QImage full;             // the whole picture, kept only when it is small or has no file
+    mutable QImage reduced;  // at most ReducedSide on the long side
+};
 
 namespace {
 
@@ -21,6 +39,11 @@ QString quoted(const QString& fileName) {
         QStringLiteral("Cannot read %1 as a picture: %2.").arg(quoted(fileName), cause));
 }
 
+quint64 nextHandle() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 // Screen drawing is fastest from premultiplied ARGB (or plain RGB when opaque).
 QImage forDrawing(QImage image) {
     const auto format =
@@ -29,8 +52,15 @@ QImage forDrawing(QImage image) {
     return image;
 }
 
+QImage reducedFrom(const QImage& full) {
+    const int side = Picture::ReducedSide;
+    return (full.width() > side || full.height() > side)
+               ? full.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+               : full;
+}
+
 // Icon and cursor files hold several sizes; the largest is the one worth designing with.
-QImage readLargest(QImageReader& reader) {
+QImage readLargest(QImageReader& reader, int* index) {
     QImage best;
     const int count = std::max(1, reader.imageCount());
     for (int i = 0; i < count; ++i) {
@@ -38,57 +68,145 @@ QImage readLargest(QImageReader& reader) {
         QImage candidate = reader.read();
         if (candidate.isNull()) continue;
         if (best.isNull() ||
-            qint64(candidate.width()) * candidate.height() > qint64(best.width()) * best.height())
+            qint64(candidate.width()) * candidate.height() > qint64(best.width()) * best.height()) {
             best = candidate;
+            *index = i;
+        }
     }
     return best;
 }
 
-}  // namespace
-
-Picture::Picture(const QImage& image) : image_(image.isNull() ? QImage() : forDrawing(image)) {}
-
-Picture Picture::LoadPicture(const QString& fileName) {
-    if (fileName.isEmpty()) return Picture();
-
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        throw RuntimeError(err::FileNotFound,
-                           QStringLiteral("File not found: %1").arg(quoted(fileName)));
-    if (!info.isFile()) invalidPicture(fileName, QStringLiteral("it is a folder, not a file"));
-
-    const QString suffix = info.suffix().toLower();
-    if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
-        invalidPicture(fileName, QStringLiteral("Windows metafiles (%1) are not supported")
-                                     .arg(suffix == QLatin1String("wmf") ? "WMF" : "EMF"));
-
-    QImageReader::setAllocationLimit(MaxAllocationMiB);
-    QImageReader reader(fileName);
-    // A .dib is a bitmap under another name; the content tells the truth, not the suffix.
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);  // photographs carry their orientation in EXIF
-
-    if (!reader.canRead()) {
-        if (!info.isReadable()) invalidPicture(fileName, QStringLiteral("permission denied"));
-        invalidPicture(fileName, QStringLiteral("the file is not in a known picture format"));
+// A part of the picture as shown, in the pixels of the file before its EXIF orientation
+// is applied: the reader clips there, and turns the result afterwards.
+QRect toStored(QRect part, QSize shown, QImageIOHandler::Transformations t) {
+    QSize size = shown;
+    if (t & QImageIOHandler::TransformationRotate90) {
+        // The turn is clockwise: shown (x, y) comes from (y, width - 1 - x).
+        part = QRect(part.top(), shown.width() - part.right() - 1, part.height(), part.width());
+        size = shown.transposed();
     }
+    if (t & QImageIOHandler::TransformationMirror)
+        part.moveLeft(size.width() - part.left() - part.width());
+    if (t & QImageIOHandler::TransformationFlip)
+        part.moveTop(size.height() - part.top() - part.height());
+    return part;
+}
+
+void limitAllocation() {
+    QImageReader::setAllocationLimit(Picture::MaxAllocationMiB);
+}
+
+// The kind of a file that is no regular file, for the message.
+QString notARegularFile(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(mode)) return QStringLiteral("it is a named pipe, not a regular file");
+    if (S_ISSOCK(mode)) return QStringLiteral("it is a socket, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("it is a device, not a regular file");
+    return QStringLiteral("it is not a regular file");
+}
+
+Picture::Data* decodeFrom(const QByteArray& bytes, const QString& name, const QByteArray& hint) {
+    limitAllocation();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);  // photographs carry their orientation in EXIF
+    // The content tells the format; only formats with no signature need the suffix.
+    if (!reader.canRead() && !hint.isEmpty()) {
+        buffer.seek(0);
+        reader.setFormat(hint);
+    }
+    if (!reader.canRead())
+        invalidPicture(name, QStringLiteral("the file is not in a known picture format"));
 
     // Asked after size() the handler has moved past the header and answers with no format.
     const QByteArray format = reader.format();
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(MaxAllocationMiB) << 20)
-        invalidPicture(fileName, QStringLiteral("the picture is too large (%1 by %2 pixels)")
-                                     .arg(size.width())
-                                     .arg(size.height()));
+    if (size.isValid() &&
+        qint64(size.width()) * size.height() * 4 > qint64(Picture::MaxAllocationMiB) << 20)
+        invalidPicture(name, QStringLiteral("the picture is too large (%1 by %2 pixels)")
+                                 .arg(size.width())
+                                 .arg(size.height()));
 
-    QImage image = (format == "ico" || format == "cur") ? readLargest(reader) : reader.read();
+    int index = 0;
+    QImage image =
+        (format == "ico" || format == "cur") ? readLargest(reader, &index) : reader.read();
     if (image.isNull()) {
         QString cause = reader.errorString();
         if (cause.isEmpty() || cause == QLatin1String("Unknown error"))
             cause = QStringLiteral("the file is damaged or incomplete");
-        invalidPicture(fileName, cause.toLower());
+        invalidPicture(name, cause.toLower());
     }
-    return Picture(image);
+    image = forDrawing(std::move(image));
+
+    auto* d = new Picture::Data;
+    d->handle = nextHandle();
+    d->size = image.size();
+    d->bytes = bytes;
+    d->imageIndex = index;
+    d->reduced = reducedFrom(image);
+    // A picture no larger than its reduced copy costs nothing more kept whole.
+    if (d->reduced.size() == image.size()) d->full = d->reduced;
+    return d;
+}
+
+}  // namespace
+
+Picture::Picture(const QImage& image) {
+    if (image.isNull()) return;
+    auto d = std::make_shared<Data>();
+    d->handle = nextHandle();
+    d->full = forDrawing(image);
+    d->size = d->full.size();
+    d_ = std::move(d);
+}
+
+Picture Picture::LoadPicture(const QString& fileName) {
+    if (fileName.isEmpty()) return Picture();
+
+    // Opened without waiting (a named pipe would wait for a writer), and asked about what
+    // was opened, not about the name, so that nothing can change in between.
+    const QByteArray native = QFile::encodeName(fileName);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (error == ENOENT)
+            throw RuntimeError(err::FileNotFound,
+                               QStringLiteral("File not found: %1").arg(quoted(fileName)));
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            invalidPicture(fileName, notARegularFile(st.st_mode));
+        if (error == EACCES) invalidPicture(fileName, QStringLiteral("permission denied"));
+        invalidPicture(fileName, QString::fromLocal8Bit(std::strerror(error)).toLower());
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        invalidPicture(fileName, QString::fromLocal8Bit(std::strerror(errno)).toLower());
+    if (!S_ISREG(st.st_mode)) invalidPicture(fileName, notARegularFile(st.st_mode));
+
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
+        invalidPicture(fileName, QStringLiteral("Windows metafiles (%1) are not supported")
+                                     .arg(suffix == QLatin1String("wmf") ? "WMF" : "EMF"));
+    if (qint64(st.st_size) > qint64(MaxAllocationMiB) << 20)
+        invalidPicture(fileName, QStringLiteral("the file is too large"));
+
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        invalidPicture(fileName, file.errorString().toLower());
+
+    Picture picture;
+    picture.d_.reset(decodeFrom(bytes, fileName, suffix.toLatin1()));
+    return picture;
+}
+
+Picture Picture::FromBytes(const QByteArray& bytes, const QString& nameForMessages) {
+    Picture picture;
+    picture.d_.reset(decodeFrom(bytes, nameForMessages, QByteArray()));
+    return picture;
 }
 
 void Picture::SavePicture(const QString& fileName) const {
@@ -96,24 +214,101 @@ void Picture::SavePicture(const QString& fileName) const {
         throw RuntimeError(err::PathFileAccess,
                            QStringLiteral("Cannot write %1: %2.").arg(quoted(fileName), cause));
     };
-    if (image_.isNull()) fail(QStringLiteral("there is no picture to write"));
+    if (IsEmpty()) fail(QStringLiteral("there is no picture to write"));
+
+    // Encoded first, so that a failing write is a failing write and its error is the cause.
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        // RGB32 is written as a 24-bit bitmap, which every program reads.
+        if (!Image().convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
+            fail(QStringLiteral("the bitmap could not be encoded"));
+    }
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) fail(file.errorString().toLower());
-    // RGB32 is written as a 24-bit bitmap, which every program reads.
-    if (!image_.convertToFormat(QImage::Format_RGB32).save(&file, "BMP")) {
-        file.cancelWriting();
-        fail(file.errorString().isEmpty() ? QStringLiteral("the bitmap could not be encoded")
-                                          : file.errorString().toLower());
+    // A short write (the disk filled up on the way) is no error yet: the next write tells.
+    for (qint64 done = 0; done < encoded.size();) {
+        const qint64 n = file.write(encoded.constData() + done, encoded.size() - done);
+        if (n <= 0) {
+            // Read before cancelling: cancelling replaces the cause with its own words.
+            const QString cause = file.errorString().toLower();
+            file.cancelWriting();
+            fail(cause);
+        }
+        done += n;
     }
     if (!file.commit()) fail(file.errorString().toLower());
 }
 
+quint64 Picture::Handle() const {
+    return d_ ? d_->handle : 0;
+}
+
+QSize Picture::PixelSize() const {
+    return d_ ? d_->size : QSize();
+}
+
 int32_t Picture::Width() const {
-    return PixelsToHimetric(image_.width());
+    return PixelsToHimetric(PixelSize().width());
 }
 int32_t Picture::Height() const {
-    return PixelsToHimetric(image_.height());
+    return PixelsToHimetric(PixelSize().height());
+}
+
+const QByteArray& Picture::SourceBytes() const {
+    static const QByteArray none;
+    return d_ ? d_->bytes : none;
+}
+
+bool Picture::FullyResident() const {
+    return d_ && !d_->full.isNull();
+}
+
+const QImage& Picture::Reduced() const {
+    static const QImage none;
+    if (!d_) return none;
+    // Pictures made in memory are rarely drawn stretched: their copy is made when asked.
+    if (d_->reduced.isNull()) d_->reduced = reducedFrom(d_->full);
+    return d_->reduced;
+}
+
+QImage Picture::Image() const {
+    if (!d_) return QImage();
+    if (!d_->full.isNull()) return d_->full;
+    return Decode(QRect(QPoint(0, 0), d_->size));
+}
+
+QImage Picture::Decode(const QRect& wanted, const QSize& size) const {
+    if (!d_) return QImage();
+    const QRect part = wanted & QRect(QPoint(0, 0), d_->size);
+    if (part.isEmpty()) return QImage();
+    const bool scale = size.isValid() && !size.isEmpty() && size != part.size();
+    if (!d_->full.isNull()) {
+        QImage image = part == d_->full.rect() ? d_->full : d_->full.copy(part);
+        return scale ? image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
+    }
+
+    limitAllocation();
+    QBuffer buffer;
+    buffer.setData(d_->bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (d_->imageIndex > 0) reader.jumpToImage(d_->imageIndex);
+    const auto t = reader.transformation();
+    if (part.size() != d_->size) reader.setClipRect(toStored(part, d_->size, t));
+    if (scale)
+        reader.setScaledSize((t & QImageIOHandler::TransformationRotate90) ? size.transposed()
+                                                                           : size);
+    QImage image = reader.read();
+    if (image.isNull()) return image;
+    image = forDrawing(std::move(image));
+    // Readers that scale by a power of two leave the rest to us.
+    if (scale && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 }  // namespace platform

@@ -12,11 +12,30 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "platform/CommonDialog.h"
 
 namespace platform {
+
+namespace {
+
+// "(*.bmp;*.dib)" at the end of a description: patterns, which Qt would show a second time.
+bool EndsInPatterns(const QString& description, qsizetype* open) {
+    if (!description.endsWith(QLatin1Char(')'))) return false;
+    *open = description.lastIndexOf(QLatin1Char('('));
+    if (*open < 0) return false;
+    const QStringList words =
+        description.mid(*open + 1, description.size() - *open - 2)
+            .split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return false;
+    for (const QString& w : words)
+        if (!w.contains(QLatin1Char('*')) && !w.contains(QLatin1Char('?'))) return false;
+    return true;
+}
+
+}  // namespace
 
 QStringList QtNameFilters(const QString& filter) {
     QStringList result;
@@ -25,31 +44,35 @@ QStringList QtNameFilters(const QString& filter) {
         QStringList patterns;
         for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!p.trimmed().isEmpty()) patterns << p.trimmed();
-        result << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(),
-                                                patterns.join(QLatin1Char(' ')));
+        // The patterns that count are the pair's second half; a description's own list goes.
+        QString description = parts[i].trimmed();
+        qsizetype open = 0;
+        if (EndsInPatterns(description, &open)) description = description.left(open).trimmed();
+        result << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return result;
 }
 
-int QtDialogService::MsgBox(const QString& prompt, int flags, const QString& title) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
-    box.setText(prompt);
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString& prompt, int flags, const QString& title,
+                                             QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
+    box->setText(prompt);
     switch (flags & 0x70) {
         case mb::Critical:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
         case mb::Question:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         case mb::Exclamation:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
         case mb::Information:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         default:
-            box.setIcon(QMessageBox::NoIcon);
+            box->setIcon(QMessageBox::NoIcon);
             break;
     }
     QList<QMessageBox::StandardButton> buttons;
@@ -69,17 +92,22 @@ int QtDialogService::MsgBox(const QString& prompt, int flags, const QString& tit
     }
     QMessageBox::StandardButtons set;
     for (auto b : buttons) set |= b;
-    box.setStandardButtons(set);
+    box->setStandardButtons(set);
+    // The flags count the buttons from the left; a number past the last one means the first.
     const int defaultIndex = (flags & 0xF00) / 0x100;
-    box.setDefaultButton(buttons.value(defaultIndex, buttons.first()));
+    box->setDefaultButton(buttons.value(defaultIndex, buttons.first()));
     if (buttons.contains(QMessageBox::Cancel))
-        box.setEscapeButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons.contains(QMessageBox::No))
-        box.setEscapeButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
     else
-        box.setEscapeButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
 
-    switch (box.exec()) {
+int QtDialogService::MsgBox(const QString& prompt, int flags, const QString& title) {
+    const auto box = BuildMessageBox(prompt, flags, title, QApplication::activeWindow());
+    switch (box->exec()) {
         case QMessageBox::Yes:
             return mb::IdYes;
         case QMessageBox::No:

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QStringList>
+#include <memory>
+
 #include "platform/DialogService.h"
+
+class QMessageBox;
+class QWidget;
 
 namespace platform {
 
@@ -19,6 +25,12 @@ public:
 };
 
 // "Description|*.a;*.b|..." as Qt's file dialogs take it: one "Description (*.a *.b)" each.
+// A description that already ends in its patterns, "Bitmaps (*.bmp;*.dib)", shows them once.
 QStringList QtNameFilters(const QString& filter);
+
+// The message box that MsgBox shows for these flags, ready to run: icon, buttons, and the
+// default and escape buttons the flags name.
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString& prompt, int flags, const QString& title,
+                                             QWidget* parent);
 
 }  // namespace platform

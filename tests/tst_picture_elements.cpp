@@ -33,6 +33,7 @@ private slots:
     void hoverMakesCurrent();
     void layering();
     void removeAsks();
+    void photographHoldsItsFileNotItsPixels();
 
 private:
     QTemporaryDir dir_;
@@ -420,6 +421,30 @@ void TestPictureElements::removeAsks() {
         QCOMPARE(box.title, QStringLiteral("Remove"));
         QCOMPARE(box.flags, 292);
     }
+}
+
+// A large photograph costs its file and what the surface shows of it, not its pixels; the
+// element still reports the whole picture.
+void TestPictureElements::photographHoldsItsFileNotItsPixels() {
+    LoadedWindow lw;
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, 90));
+    const QString file = kit::Write(dir_, "photo.jpg", kit::Encoded(photo, "JPEG"));
+
+    ImageControl& e = InsertFile(lw, file);
+    lw.w().picBG->repaint();
+
+    QVERIFY(lw.dialogs().CallsOf("MsgBox").empty());
+    QCOMPARE(e.Picture().PixelSize(), QSize(6000, 4000));
+    QCOMPARE(QSizeF(e.Width(), e.Height()), QSizeF(6000 * 15, 4000 * 15));
+    QCOMPARE(e.Picture().SourceBytes().size(), QFileInfo(file).size());
+    QVERIFY(!e.Picture().FullyResident());
+    QCOMPARE(e.Picture().Reduced().width(), 1024);
+    QVERIFY(e.CachedBytes() > 0);  // it was drawn, from a part
+    const QSize surface = lw.w().picBG->size();
+    QVERIFY2(e.CachedBytes() <= qint64(surface.width() + 516) * (surface.height() + 516) * 4,
+             qPrintable(QString::number(e.CachedBytes())));
 }
 
 QTEST_MAIN(TestPictureElements)

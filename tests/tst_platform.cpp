@@ -1,15 +1,40 @@
 // The forms run time layer: conversions, control arrays, and the mouse routing of a
 // picture box to its windowless controls.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <csignal>
+#include <future>
 
 #include "platform/ControlArray.h"
 #include "platform/ImageControl.h"
 #include "platform/Label.h"
+#include "platform/Picture.h"
 #include "platform/PictureBox.h"
+#include "platform/PictureDrawing.h"
+#include "platform/QtDialogService.h"
 #include "platform/RuntimeError.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/TextBox.h"
@@ -86,6 +111,124 @@ struct Surface {
         Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     }
 };
+
+QString descriptionOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.Description();
+    }
+    return QString();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Makes every write beyond a size fail, as the kernel does for a process limit, for the
+// life of the object.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A small file system of its own (tmpfs), mounted while the object lives; only root may.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& dir, int kib) : dir_(QFile::encodeName(dir)) {
+        const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    QByteArray dir_;
+    bool mounted_ = false;
+};
+
+// Runs f on a thread and gives up after a while: a call that blocks fails the test instead
+// of hanging it. `unblock` is called before waiting for a thread that did not end.
+template <class F>
+bool FinishesSoon(F f, const std::function<void()>& unblock) {
+    auto done = std::async(std::launch::async, f);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    unblock();
+    done.wait();
+    return false;
+}
+
+// A picture with detail everywhere, so that a pixel drawn from the wrong place shows.
+QImage Detailed(QSize size, bool alpha) {
+    QImage image(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgba((x * 7) & 0xFF, (y * 5) & 0xFF, ((x / 16) ^ (y / 16)) * 40 & 0xFF,
+                            alpha ? (x + y) & 0xFF : 255);
+    }
+    return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format,
+                   QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(turn);
+    if (!writer.write(image)) qFatal("cannot encode a fixture");
+    return bytes;
+}
+
+// The picture drawn the way the program drew it before pictures kept their bytes: the
+// whole image unscaled, or a copy reduced to 1024 pixels scaled to the frame.
+void ClassicDraw(QPainter& painter, const QImage& full, const QRectF& frame, bool stretch) {
+    if (!stretch) {
+        painter.drawImage(frame.topLeft(), full);
+        return;
+    }
+    const QSize size(int(std::lround(frame.width())), int(std::lround(frame.height())));
+    const qint64 area = qint64(size.width()) * size.height();
+    if (area > 16'000'000) {
+        painter.drawImage(frame, full);
+        return;
+    }
+    const QImage source =
+        (full.width() > 1024 || full.height() > 1024)
+            ? full.scaled(1024, 1024, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : full;
+    const bool up = size.width() > source.width() || size.height() > source.height();
+    painter.drawImage(
+        frame.topLeft(),
+        source.scaled(size, Qt::IgnoreAspectRatio,
+                      up && area > 4'000'000 ? Qt::FastTransformation : Qt::SmoothTransformation));
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
 
 }  // namespace
 
@@ -286,6 +429,347 @@ private slots:
         QCOMPARE(lost, 1);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
         QCOMPARE(text->text(), QString());  // nothing typed into the hidden box
+    }
+
+    void nameFilters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("save: the description names its pattern")
+            << "Windows Bitmap (*.bmp) |*.bmp" << QStringList{"Windows Bitmap (*.bmp)"};
+        QTest::newRow("open: the picture filters, with and without patterns in the description")
+            << "All Picture Files|*.bmp;*.dib;*.gif;*.jpg; *.wmf;*.emf;*.ico;*.cur;*.png"
+               "|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif"
+               "|MetaFiles (*.wmf;*.emf)|*.wmf; *.emf"
+            << QStringList{
+                   "All Picture Files (*.bmp *.dib *.gif *.jpg *.wmf *.emf *.ico *.cur "
+                   "*.png)",
+                   "Bitmaps (*.bmp *.dib)", "GIF Images (*.gif)", "MetaFiles (*.wmf *.emf)"};
+        QTest::newRow("a description naming other patterns shows the real ones")
+            << "Pictures (*.pic)|*.bmp" << QStringList{"Pictures (*.bmp)"};
+        QTest::newRow("words in parentheses are no patterns")
+            << "Labels (old style)|*.lbl" << QStringList{"Labels (old style) (*.lbl)"};
+    }
+    void nameFilters() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(QtNameFilters(filter), expected);
+    }
+
+    void messageBoxDefaultButton_data() {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("escapeButton");
+        const int ok = QMessageBox::Ok, cancel = QMessageBox::Cancel, yes = QMessageBox::Yes,
+                  no = QMessageBox::No;
+        QTest::newRow("OK only") << 0 << ok << ok;
+        QTest::newRow("warning") << 48 << ok << ok;
+        QTest::newRow("OK/Cancel, second") << 257 << cancel << cancel;
+        QTest::newRow("Yes/No") << 36 << yes << no;
+        QTest::newRow("remove question: Yes/No, second") << 292 << no << no;
+        QTest::newRow("Yes/No/Cancel") << 35 << yes << cancel;
+        QTest::newRow("Yes/No/Cancel, second") << 291 << no << cancel;
+        QTest::newRow("close question: Yes/No/Cancel, third") << 547 << cancel << cancel;
+        QTest::newRow("third of two falls back to the first") << 516 << yes << no;
+    }
+    void messageBoxDefaultButton() {
+        QFETCH(int, flags);
+        QFETCH(int, defaultButton);
+        QFETCH(int, escapeButton);
+        const std::unique_ptr<QMessageBox> box =
+            BuildMessageBox(QStringLiteral("Really?"), flags, QString(), nullptr);
+        auto* expected =
+            qobject_cast<QPushButton*>(box->button(QMessageBox::StandardButton(defaultButton)));
+        QVERIFY(expected);
+        QCOMPARE(box->defaultButton(), expected);
+        QVERIFY(expected->isDefault());
+        for (QAbstractButton* b : box->buttons())
+            if (b != expected) QVERIFY(!qobject_cast<QPushButton*>(b)->isDefault());
+        QCOMPARE(box->escapeButton(), box->button(QMessageBox::StandardButton(escapeButton)));
+        QCOMPARE(box->windowTitle(), ApplicationTitle());
+    }
+
+    // A failed save names the real cause and leaves the earlier file as it was.
+    void saveFailureGivesTheCause_data() {
+        QTest::addColumn<bool>("fileSystem");  // a real full file system, or a process limit
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("file system full") << true << "no space left on device";
+        QTest::newRow("file size limit") << false << "file too large";
+    }
+    void saveFailureGivesTheCause() {
+        QFETCH(bool, fileSystem);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        std::unique_ptr<SmallFileSystem> small;
+        if (fileSystem) {
+            small = std::make_unique<SmallFileSystem>(dir.path(), 256);
+            if (!small->Mounted()) QSKIP("mounting a small file system is not permitted here");
+        }
+        const QString path = dir.filePath(QStringLiteral("label.bmp"));
+        const QByteArray original("the label printed last year, kept byte for byte");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(original);
+        }
+        QImage image(400, 300, QImage::Format_RGB32);  // a 360,054-byte bitmap
+        image.fill(Qt::darkCyan);
+
+        QString message;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (!fileSystem) limit = std::make_unique<FileSizeLimit>(64 * 1024);
+            message = descriptionOf([&] { Picture(image).SavePicture(path); });
+        }
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(cause, Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("cancel"), Qt::CaseInsensitive),
+                 qPrintable(message));
+        QCOMPARE(ReadAll(path), original);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("label.bmp")});
+    }
+
+    // Only a regular file is a picture; nothing else may make the program wait.
+    void onlyRegularFilesArePictures_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("named pipe") << "fifo"
+                                    << "not a regular file";
+        QTest::newRow("socket") << "socket"
+                                << "not a regular file";
+        QTest::newRow("endless device") << "device"
+                                        << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+    }
+    void onlyRegularFilesArePictures() {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        QString path = dir.filePath(kind);
+        const QByteArray native = QFile::encodeName(path);
+        int listener = -1;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("socket")) {
+            listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, native.constData(), sizeof address.sun_path);
+            QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            QCOMPARE(::listen(listener, 1), 0);
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(kind));
+        }
+
+        QString message;
+        const bool finished =
+            FinishesSoon([&] { message = descriptionOf([&] { Picture::LoadPicture(path); }); },
+                         [&] {
+                             // Lets a reader stuck in opening the pipe go.
+                             const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+                             if (fd >= 0) ::close(fd);
+                         });
+        if (listener >= 0) ::close(listener);
+        QVERIFY2(finished, "reading the picture blocked");
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        if (kind != QLatin1String("folder")) QVERIFY(!message.contains(QLatin1String("folder")));
+    }
+
+    // On the surface's 1:1 scale a picture looks exactly as it always did, though a large one
+    // is drawn from parts decoded again from its bytes; also after a move, and under clips.
+    void picturesDrawAsBefore_data() {
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<int>("clip");  // 0 none, 1 a rectangle, 2 a region of two
+        const struct {
+            const char* name;
+            QRectF frame;
+            bool stretch;
+        } frames[] = {
+            {"unscaled, off the top left", {-300.25, -200.75, 0, 0}, false},
+            {"unscaled, at halves", {-0.5, 3.5, 0, 0}, false},
+            {"unscaled, inside", {100.6, 50.4, 0, 0}, false},
+            {"stretched smaller than the surface", {20.3, 30.7, 453.33, 300.2}, true},
+            {"stretched beyond the surface", {-100.5, -50.2, 1500.4, 1100.6}, true},
+            {"stretched up, fast", {-900.5, -800.5, 2500.2, 1800.7}, true},
+            {"stretched past the painter's limit", {-2000.3, -100.7, 9000, 2000}, true},
+        };
+        for (const auto& f : frames)
+            for (int clip = 0; clip < 3; ++clip)
+                for (bool alpha : {false, true})
+                    QTest::addRow("%s, clip %d%s", f.name, clip, alpha ? ", alpha" : "")
+                        << alpha << f.frame << f.stretch << clip;
+    }
+    void picturesDrawAsBefore() {
+        QFETCH(bool, alpha);
+        QFETCH(QRectF, frame);
+        QFETCH(bool, stretch);
+        QFETCH(int, clip);
+        static const QByteArray jpeg = Encoded(Detailed({1600, 1200}, false), "JPEG");
+        static const QByteArray png = Encoded(Detailed({1500, 1100}, true), "PNG");
+        const Picture picture = Picture::FromBytes(alpha ? png : jpeg, QStringLiteral("p"));
+        QVERIFY(!picture.FullyResident());
+        const QImage full = picture.Image();
+        if (!stretch) frame.setSize(QSizeF(picture.PixelSize()));
+
+        auto render = [&](auto draw) {
+            QImage out(501, 490, QImage::Format_RGB32);
+            out.fill(Qt::white);
+            QPainter p(&out);
+            if (clip == 1) p.setClipRect(QRect(100, 100, 200, 150));
+            if (clip == 2) p.setClipRegion(QRegion(40, 40, 100, 100) + QRegion(200, 180, 250, 90));
+            draw(p);
+            return out;
+        };
+        PictureCache cache;
+        render([&](QPainter& p) {  // where the frame was one drag step earlier
+            DrawPicture(p, picture, frame.translated(37.3, -12.9), cache);
+        });
+        const QImage drawn = render([&](QPainter& p) { DrawPicture(p, picture, frame, cache); });
+        const QImage classic = render([&](QPainter& p) { ClassicDraw(p, full, frame, stretch); });
+        QCOMPARE(DifferentPixels(drawn, classic), 0);
+        // What stays in memory is what the surface can show, not the picture.
+        QVERIFY2(cache.Bytes() <= qint64(501 + 2 * 256 + 4) * (490 + 2 * 256 + 4) * 4,
+                 qPrintable(QString::number(cache.Bytes())));
+    }
+
+    // A large picture keeps its file's bytes and a reduced copy; parts decoded again match the
+    // whole picture in every EXIF orientation.
+    void pictureKeepsItsBytes_data() {
+        QTest::addColumn<int>("turn");
+        for (int t = 0; t < 8; ++t) QTest::addRow("orientation %d", t) << t;
+    }
+    void pictureKeepsItsBytes() {
+        QFETCH(int, turn);
+        QTemporaryDir dir;
+        const QImage stored = Detailed({1300, 1100}, false);
+        const QByteArray bytes = Encoded(stored, "JPEG", QImageIOHandler::Transformations(turn));
+        const QString path = dir.filePath(QStringLiteral("turned.jpg"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const Picture picture = Picture::LoadPicture(path);
+        const QSize shown = (turn & QImageIOHandler::TransformationRotate90)
+                                ? stored.size().transposed()
+                                : stored.size();
+        QCOMPARE(picture.PixelSize(), shown);
+        QCOMPARE(picture.Width(), PixelsToHimetric(shown.width()));
+        QCOMPARE(picture.SourceBytes(), bytes);
+        QVERIFY(!picture.FullyResident());
+        QCOMPARE(std::max(picture.Reduced().width(), picture.Reduced().height()), 1024);
+        QVERIFY(picture.Handle() != 0);
+
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage whole = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.Image(), whole);
+        for (const QRect part : {QRect(0, 0, 10, 10), QRect(123, 457, 301, 222),
+                                 QRect(shown.width() - 50, shown.height() - 70, 50, 70)})
+            QCOMPARE(DifferentPixels(picture.Decode(part), whole.copy(part)), 0);
+        const QImage small = picture.Decode(QRect(100, 100, 800, 600), QSize(200, 150));
+        QCOMPARE(small.size(), QSize(200, 150));
+
+        // Made in memory: no bytes, and the pixels stay.
+        const Picture made(stored);
+        QVERIFY(made.SourceBytes().isEmpty());
+        QVERIFY(made.FullyResident());
+        QCOMPARE(made.PixelSize(), stored.size());
+        QVERIFY(made.Handle() != picture.Handle());
+    }
+
+    void pictureFromBytesChecksLikeAFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cause");  // empty: a picture
+        QTest::newRow("PNG") << Encoded(Detailed({30, 20}, true), "PNG") << QString();
+        // 100000 x 100000 claimed by the header of a bitmap with no pixels at all.
+        QByteArray huge("BM");
+        auto u32 = [&](quint32 v) {
+            for (int i = 0; i < 4; ++i) huge.append(char((v >> (8 * i)) & 0xFF));
+        };
+        auto u16 = [&](quint16 v) { huge.append(char(v & 0xFF)).append(char(v >> 8)); };
+        u32(54), u16(0), u16(0), u32(54);
+        u32(40), u32(100000), u32(100000), u16(1), u16(24), u32(0), u32(0), u32(2835), u32(2835),
+            u32(0), u32(0);
+        // Refused by the reader itself, before it allocates anything.
+        QTest::newRow("bitmap header claiming 100000 x 100000") << huge << "as a picture";
+        // 60000 x 60000 claimed by the frame header of an 8 x 8 JPEG.
+        QByteArray jpeg = Encoded(Detailed({8, 8}, false), "JPEG");
+        const qsizetype sof = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+        for (qsizetype at : {sof + 5, sof + 7}) {
+            jpeg[at] = char(60000 >> 8);
+            jpeg[at + 1] = char(60000 & 0xFF);
+        }
+        QTest::newRow("JPEG header claiming 60000 x 60000") << jpeg << "too large (60000 by 60000";
+        QTest::newRow("text") << QByteArray("no picture here\n") << "format";
+        QTest::newRow("nothing") << QByteArray() << "format";
+    }
+    void pictureFromBytesChecksLikeAFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cause);
+        Picture picture;
+        const QString message = descriptionOf(
+            [&] { picture = Picture::FromBytes(bytes, QStringLiteral("design.cdl#3")); });
+        if (cause.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(picture.PixelSize(), QSize(30, 20));
+            QCOMPARE(picture.SourceBytes(), bytes);
+            QVERIFY(picture.FullyResident());
+        } else {
+            QVERIFY2(message.contains(QLatin1String("design.cdl#3")), qPrintable(message));
+            QVERIFY2(message.contains(cause), qPrintable(message));
+            QVERIFY(picture.IsEmpty());
+        }
+    }
+
+    // Scaled painters get the detail their device has: an export at 600 dpi from the bytes,
+    // a PDF at the picture's own resolution.
+    void scaledPaintersGetTheirDetail() {
+        // Stripes two pixels wide: at half the size they are one pixel, black and white.
+        QImage stripes(2400, 2400, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        const Picture picture = Picture::FromBytes(Encoded(stripes, "PNG"), QStringLiteral("s"));
+
+        QImage out(1250, 1250, QImage::Format_RGB32);
+        out.fill(Qt::gray);
+        PictureCache cache;
+        {
+            QPainter p(&out);
+            p.scale(6.25, 6.25);
+            DrawPicture(p, picture, QRectF(0, 0, 192, 192), cache);  // 1200 device pixels
+        }
+        int contrast = 0;
+        for (int x = 100; x < 1100; ++x)
+            contrast += std::abs(qGray(out.pixel(x, 600)) - qGray(out.pixel(x + 1, 600)));
+        QVERIFY2(contrast / 1000 > 200, qPrintable(QString::number(contrast / 1000)));
+
+        const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+        if (pdfimages.isEmpty()) QSKIP("poppler-utils are not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        const Picture photo =
+            Picture::FromBytes(Encoded(Detailed({1600, 1200}, false), "JPEG"), QStringLiteral("p"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            QPainter p(&writer);
+            p.scale(6.25, 6.25);
+            DrawPicture(p, photo, QRectF(10, 10, 400, 300), cache);
+        }
+        QProcess list;
+        list.start(pdfimages, {QStringLiteral("-list"), pdf});
+        QVERIFY(list.waitForFinished(30000));
+        const QString table = QString::fromLocal8Bit(list.readAllStandardOutput());
+        QVERIFY2(table.contains(QRegularExpression(QStringLiteral("image\\s+1600\\s+1200"))),
+                 qPrintable(table));
     }
 
     void cancelledDialogWithCancelErrorRaises() {

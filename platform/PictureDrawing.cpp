@@ -1,0 +1,257 @@
+#include "platform/PictureDrawing.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <climits>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Device pixels kept around the visible part of a picture, so that a picture moved by a
+// drag is cut again only now and then.
+constexpr int Margin = 256;
+// A frame up to this many pixels keeps its scaled copy whole (4 MB): more than the surface.
+constexpr qint64 WholeScaledPixels = 1'000'000;
+// Beyond this many pixels a stretched frame is drawn by the painter's own scaling.
+constexpr qint64 PainterScaledPixels = 16'000'000;
+// Beyond this many pixels a scaled copy is made for one paint and not kept.
+constexpr qint64 KeptDevicePixels = 1'000'000;
+
+qint64 Area(QSize s) {
+    return qint64(s.width()) * s.height();
+}
+
+// Engines that keep what they are given (PDF, printers, recordings) rather than pixels.
+bool KeepsSourcePixels(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine) return false;
+    switch (engine->type()) {
+        case QPaintEngine::Pdf:
+        case QPaintEngine::Windows:
+        case QPaintEngine::MacPrinter:
+        case QPaintEngine::Picture:
+        case QPaintEngine::SVG:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The whole device in the painter's logical coordinates.
+QRectF DeviceArea(const QPainter& painter, const QTransform& t) {
+    const QPaintDevice* device = painter.device();
+    if (!device) return {};
+    return t.inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+}
+
+// A logical rectangle inside `target` as pixels of a picture of `pixels` drawn there.
+QRect PicturePart(const QRectF& logical, const QRectF& target, QSize pixels) {
+    const double sx = pixels.width() / target.width();
+    const double sy = pixels.height() / target.height();
+    const QRectF r((logical.left() - target.left()) * sx, (logical.top() - target.top()) * sy,
+                   logical.width() * sx, logical.height() * sy);
+    return r.toAlignedRect() & QRect(QPoint(0, 0), pixels);
+}
+
+// Where a part of a picture drawn into `target` lies, in logical coordinates.
+QRectF LogicalRect(const QRect& part, const QRectF& target, QSize pixels) {
+    const double sx = target.width() / pixels.width();
+    const double sy = target.height() / pixels.height();
+    return QRectF(target.left() + part.left() * sx, target.top() + part.top() * sy,
+                  part.width() * sx, part.height() * sy);
+}
+
+// Draws `part`, the pixels at `offset` of an image meant to be drawn unscaled with its
+// top-left corner at `corner`, so that every pixel lands where the whole image's would: the
+// engine rounds the corner once for the whole image, so the part's corner is rounded alike.
+void DrawPartAt(QPainter& painter, const QTransform& t, QPointF corner, QPoint offset,
+                const QImage& part) {
+    const QPointF shift(t.dx(), t.dy());
+    const QPointF device = corner + shift;
+    const QPointF rounded(qRound(device.x()), qRound(device.y()));
+    painter.drawImage(rounded - shift + QPointF(offset), part);
+}
+
+// The part of `whole` (pixels) that shows through `visible` (logical, relative to the
+// top-left of the drawn image at 1:1), widened by the margin.
+QRect Needed(const QRectF& visible, QSize whole) {
+    return visible.toAlignedRect() & QRect(QPoint(0, 0), whole);
+}
+QRect WithMargin(const QRect& r, QSize whole) {
+    return r.adjusted(-Margin, -Margin, Margin, Margin) & QRect(QPoint(0, 0), whole);
+}
+
+void DrawUnscaled(QPainter& painter, const QTransform& t, const Picture& picture,
+                  const QRectF& target, PictureCache::Parts& c) {
+    if (picture.FullyResident()) {
+        painter.drawImage(target.topLeft(), picture.Image());
+        return;
+    }
+    const QSize pixels = picture.PixelSize();
+    const QRectF visible = (target & DeviceArea(painter, t)).translated(-target.topLeft());
+    const QRect need = Needed(visible, pixels);
+    if (need.isEmpty()) return;
+    if (c.part.isNull() || !c.partRect.contains(need)) {
+        c.partRect = WithMargin(need, pixels);
+        c.part = picture.Decode(c.partRect);
+    }
+    DrawPartAt(painter, t, target.topLeft(), c.partRect.topLeft(), c.part);
+}
+
+void DrawStretched(QPainter& painter, const QTransform& t, const Picture& picture,
+                   const QRectF& target, PictureCache::Parts& c) {
+    const QSize size(int(std::lround(target.width())), int(std::lround(target.height())));
+    if (size.width() <= 0 || size.height() <= 0) return;
+    const QRectF area = DeviceArea(painter, t);
+
+    if (Area(size) > PainterScaledPixels) {
+        // The painter scales the whole picture. What shows of it is rendered once into a tile
+        // that starts at the device's origin, so that the tile's painter has the very
+        // transform of this one and samples the same pixels; later paints copy the tile.
+        const QPointF shift(t.dx(), t.dy());
+        const QRect need = (target & area).translated(shift).toAlignedRect() &
+                           QRect(QPoint(0, 0), QPoint(INT_MAX, INT_MAX));
+        if (need.isEmpty()) return;
+        if (c.scaled.isNull() || c.scaledTarget != target || !c.scaledRect.contains(need)) {
+            c.scaledTarget = target;
+            c.scaledRect = QRect(QPoint(0, 0), need.bottomRight());
+            c.scaled = QImage(c.scaledRect.size(), QImage::Format_ARGB32_Premultiplied);
+            c.scaled.fill(Qt::transparent);
+            QPainter tile(&c.scaled);
+            tile.setRenderHints(painter.renderHints());
+            tile.translate(shift);
+            tile.drawImage(target, picture.Image());
+        }
+        painter.drawImage(-shift, c.scaled);
+        return;
+    }
+
+    const QImage& source = picture.Reduced();
+    auto scaledWhole = [&] {
+        const bool up = size.width() > source.width() || size.height() > source.height();
+        return source.scaled(
+            size, Qt::IgnoreAspectRatio,
+            up && Area(size) > 4'000'000 ? Qt::FastTransformation : Qt::SmoothTransformation);
+    };
+    const QRect whole(QPoint(0, 0), size);
+    QRect need = whole;
+    if (Area(size) > WholeScaledPixels) {
+        need = Needed((target & area).translated(-target.topLeft()), size);
+        if (need.isEmpty()) return;
+    }
+    if (c.scaled.isNull() || c.scaledFor != size || !c.scaledRect.contains(need)) {
+        c.scaledFor = size;
+        c.scaledRect = need == whole ? whole : WithMargin(need, size);
+        const QImage full = scaledWhole();
+        c.scaled = c.scaledRect == whole ? full : full.copy(c.scaledRect);
+    }
+    if (c.scaledRect == whole)
+        painter.drawImage(target.topLeft(), c.scaled);
+    else
+        DrawPartAt(painter, t, target.topLeft(), c.scaledRect.topLeft(), c.scaled);
+}
+
+// Any other scale: the detail follows the device.
+void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& picture,
+                       const QRectF& target, PictureCache::Parts& c) {
+    const QSize pixels = picture.PixelSize();
+    QRectF visible = target & DeviceArea(painter, t);
+    if (painter.hasClipping()) visible &= painter.clipBoundingRect();
+    const QRect part = PicturePart(visible, target, pixels);
+    if (part.isEmpty()) return;
+
+    const QRectF logical = LogicalRect(part, target, pixels);
+    QSize size;
+    if (t.isRotating()) {
+        const double s = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        size = QSizeF(logical.size() * s).toSize();
+    } else {
+        size = t.mapRect(logical).size().toSize();
+    }
+    size = size.expandedTo(QSize(1, 1));
+
+    if (c.deviceImage.isNull() || c.deviceSource != part || c.deviceImage.size() != size) {
+        QImage image;
+        const QImage& reduced = picture.Reduced();
+        const double detail = double(reduced.width()) / pixels.width();
+        if (size.width() > part.width() || size.height() > part.height()) {
+            // Enlarged: the full resolution, and the painter enlarges it smoothly.
+            image = picture.Decode(part);
+        } else if (size.width() <= part.width() * detail &&
+                   size.height() <= part.height() * detail) {
+            const QRect inReduced = QRectF(part.left() * detail, part.top() * detail,
+                                           part.width() * detail, part.height() * detail)
+                                        .toAlignedRect() &
+                                    reduced.rect();
+            image = reduced.copy(inReduced).scaled(size, Qt::IgnoreAspectRatio,
+                                                   Qt::SmoothTransformation);
+        } else {
+            image = picture.Decode(part, size);
+        }
+        if (Area(size) > KeptDevicePixels) {
+            c.deviceImage = QImage();
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(logical, image);
+            painter.restore();
+            return;
+        }
+        c.deviceImage = image;
+        c.deviceSource = part;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(logical, c.deviceImage);
+    painter.restore();
+}
+
+// PDF and print: the visible part at the picture's own resolution.
+void DrawSourcePixels(QPainter& painter, const Picture& picture, const QRectF& target) {
+    const QSize pixels = picture.PixelSize();
+    QRectF visible = target & DeviceArea(painter, painter.combinedTransform());
+    if (painter.hasClipping()) visible &= painter.clipBoundingRect();
+    const QRect part = PicturePart(visible, target, pixels);
+    if (part.isEmpty()) return;
+    const QImage image = part.size() == pixels ? picture.Image() : picture.Decode(part);
+    painter.drawImage(LogicalRect(part, target, pixels), image);
+}
+
+}  // namespace
+
+void PictureCache::Clear() {
+    *this = PictureCache();
+}
+
+qint64 PictureCache::Bytes() const {
+    return parts_.part.sizeInBytes() + parts_.scaled.sizeInBytes() +
+           parts_.deviceImage.sizeInBytes();
+}
+
+void DrawPicture(QPainter& painter, const Picture& picture, const QRectF& target,
+                 PictureCache& cache) {
+    if (picture.IsEmpty() || !(target.width() > 0) || !(target.height() > 0)) return;
+    if (cache.handle_ != picture.Handle()) {
+        cache.Clear();
+        cache.handle_ = picture.Handle();
+    }
+    PictureCache::Parts& c = cache.parts_;
+    if (KeepsSourcePixels(painter)) {
+        DrawSourcePixels(painter, picture, target);
+        return;
+    }
+    const QTransform t = painter.combinedTransform();
+    if (t.type() > QTransform::TxTranslate) {
+        DrawAtDeviceScale(painter, t, picture, target, c);
+        return;
+    }
+    // 1:1, the screen's scale: copies made for another scale are of no more use.
+    c.deviceImage = QImage();
+    if (target.size() == QSizeF(picture.PixelSize()))
+        DrawUnscaled(painter, t, picture, target, c);
+    else
+        DrawStretched(painter, t, picture, target, c);
+}
+
+}  // namespace platform
