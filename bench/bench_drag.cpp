@@ -2,16 +2,12 @@
 // handler, which moves it and repaints the surface at once. Measured on 200 text and 20
 // picture elements, and again with a 24-megapixel photograph stretched beneath them.
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QWindow>
-#include <memory>
 
 #include "BenchSupport.h"
 #include "app/frmLabel.h"
 #include "app/frmPopUp.h"
-#include "platform/ScriptedDialogService.h"
+#include "kit/TestSupport.h"
 
 using namespace platform;
 
@@ -20,22 +16,15 @@ namespace {
 class Design {
 public:
     explicit Design(bool photograph) {
-        DialogService::Install(&dialogs_);
-        w_ = std::make_unique<frmLabel>();
-        if (!w_->Form_Load()) qFatal("load failed");
-        w_->show();
-        while (!w_->windowHandle() || !w_->windowHandle()->isExposed())
-            QApplication::processEvents();
-
         if (photograph) {
             Insert(Photo(QSize(6000, 4000)));
-            w_->State.SelectedImage = 1;
-            w_->mnuStretch_Click();
+            w().State.SelectedImage = 1;
+            w().mnuStretch_Click();
         }
         const char* faces[] = {"Tahoma", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
         for (int i = 0; i < 200; ++i) {
-            w_->InsertText();
-            Label& t = w_->lblCD(w_->State.NextLabelIndex - 1);
+            w().InsertText();
+            Label& t = w().lblCD(w().State.NextLabelIndex - 1);
             t.SetFontName(QString::fromLatin1(faces[i % 4]));
             t.SetFontSize(9 + i % 12);
             t.SetFontBold(i % 3 == 0);
@@ -48,25 +37,20 @@ public:
             p.Move(900 + (i % 5) * 1200, 1200 + (i / 5) * 1400);
         }
         // The dragged element lies among pictures and other text, inside the label's shape.
-        dragged_ = &w_->lblCD(44);
-    }
-
-    ~Design() {
-        w_.reset();
-        DialogService::Install(nullptr);
+        dragged_ = &w().lblCD(44);
     }
 
     void Press() {
-        grab_ = SurfaceToWindow(dragged_->PixelRect().center());
-        Send(QEvent::MouseButtonPress, grab_, Qt::LeftButton, Qt::LeftButton);
+        grab_ = window_.SurfacePoint(dragged_->PixelRect().center());
+        window_.Press(grab_);
     }
     // One step: the pointer travels a few pixels, back and forth, never standing still.
     void Step(int i) {
         static const int along[] = {1, 2, 3, 4, 3, 2};
         const int k = along[i % 6];
-        Send(QEvent::MouseMove, grab_ + QPoint(3 * k, 2 * k), Qt::NoButton, Qt::LeftButton);
+        window_.Move(grab_ + QPoint(3 * k, 2 * k), Qt::LeftButton);
     }
-    void Release() { Send(QEvent::MouseButtonRelease, grab_, Qt::LeftButton, Qt::NoButton); }
+    void Release() { window_.Release(grab_); }
     QPointF Where() const { return {dragged_->Left(), dragged_->Top()}; }
 
 private:
@@ -89,26 +73,15 @@ private:
         return path;
     }
     ImageControl& Insert(const QString& file) {
-        dialogs_.AnswerOpen(file);
-        w_->InsertPicture(false);
-        if (!dialogs_.CallsOf("MsgBox").empty()) qFatal("insert failed");
-        return w_->imgBG(w_->State.NextImageIndex - 1);
+        window_.dialogs().AnswerOpen(file);
+        w().InsertPicture(false);
+        if (!window_.dialogs().CallsOf("MsgBox").empty()) qFatal("insert failed");
+        return w().imgBG(w().State.NextImageIndex - 1);
     }
-    QPoint SurfaceToWindow(QPointF pixel) const {
-        return w_->picBG->mapTo(w_.get(), pixel.toPoint());
-    }
-    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QWindow* window = w_->windowHandle();
-        const QPointF local(at);
-        QMouseEvent event(type, local, local, window->mapToGlobal(local), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(window, &event);
-        QApplication::processEvents();
-    }
+    frmLabel& w() { return window_.w(); }
 
     QTemporaryDir dir_;
-    ScriptedDialogService dialogs_;
-    std::unique_ptr<frmLabel> w_;
+    LoadedWindow window_;
     Label* dragged_ = nullptr;
     QPoint grab_;
 };

@@ -3,12 +3,10 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QWindow>
-#include <memory>
 
 #include "BenchSupport.h"
 #include "app/frmLabel.h"
-#include "platform/ScriptedDialogService.h"
+#include "kit/TestSupport.h"
 
 using namespace platform;
 
@@ -28,12 +26,9 @@ QString Photograph(const QTemporaryDir& dir) {
 void BM_InsertPhotograph(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = Photograph(dir);
-    ScriptedDialogService dialogs;
-    DialogService::Install(&dialogs);
-    auto w = std::make_unique<frmLabel>();
-    if (!w->Form_Load()) qFatal("load failed");
-    w->show();
-    while (!w->windowHandle() || !w->windowHandle()->isExposed()) QApplication::processEvents();
+    LoadedWindow window;
+    ScriptedDialogService& dialogs = window.dialogs();
+    frmLabel* w = &window.w();
 
     for (auto _ : state) {
         dialogs.AnswerOpen(file);
@@ -45,8 +40,6 @@ void BM_InsertPhotograph(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    w.reset();
-    DialogService::Install(nullptr);
 }
 
 BENCHMARK(BM_InsertPhotograph)

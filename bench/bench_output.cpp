@@ -5,21 +5,19 @@
 
 #include "BenchSupport.h"
 #include "app/frmLabel.h"
+#include "kit/TestSupport.h"
 #include "output/Render.h"
-#include "platform/ScriptedDialogService.h"
 
 using namespace platform;
 
 namespace {
 
 struct BusyDesign {
-    ScriptedDialogService dialogs;
-    std::unique_ptr<frmLabel> w;
+    LoadedWindow window;
+    ScriptedDialogService& dialogs = window.dialogs();
+    frmLabel* w = &window.w();
 
     BusyDesign() {
-        DialogService::Install(&dialogs);
-        w = std::make_unique<frmLabel>();
-        w->Form_Load();
         w->picBG->SetBackColor(0xE0F0FF);
         for (int i = 1; i <= 200; ++i) {
             Label& l = w->lblCD.Load(i);
@@ -45,10 +43,6 @@ struct BusyDesign {
         }
         w->State.NextLabelIndex = 201;
         w->State.NextImageIndex = 21;
-    }
-    ~BusyDesign() {
-        w.reset();
-        DialogService::Install(nullptr);
     }
 };
 

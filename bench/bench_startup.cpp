@@ -2,7 +2,7 @@
 
 #include "BenchSupport.h"
 #include "app/frmLabel.h"
-#include "platform/ScriptedDialogService.h"
+#include "kit/ScriptedDialogService.h"
 
 using namespace platform;
 
@@ -26,7 +26,7 @@ BENCHMARK(BM_ShapeAllEightMasks)->Unit(benchmark::kMillisecond);
 // From the splash timer's tick to the main window shown: create, load, show.
 static void BM_MainWindowLoad(benchmark::State& state) {
     ScriptedDialogService dialogs;
-    DialogService::Install(&dialogs);
+    ScopedDialogService installed(dialogs);
     for (auto _ : state) {
         auto window = std::make_unique<frmLabel>();
         window->Form_Load();
@@ -37,7 +37,6 @@ static void BM_MainWindowLoad(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    DialogService::Install(nullptr);
 }
 BENCHMARK(BM_MainWindowLoad)->Unit(benchmark::kMillisecond);
 

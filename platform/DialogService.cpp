@@ -21,6 +21,16 @@ void DialogService::Install(DialogService* service) {
     installed = service;
 }
 
+// The raw pointer is kept, not Current(): when nothing was installed, nothing is put back, so
+// the program's own service is still chosen on first use.
+ScopedDialogService::ScopedDialogService(DialogService& service) : previous_(installed) {
+    installed = &service;
+}
+
+ScopedDialogService::~ScopedDialogService() {
+    installed = previous_;
+}
+
 QString ApplicationTitle() {
     return QStringLiteral(ORBELLINE_TITLE);
 }

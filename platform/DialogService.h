@@ -59,6 +59,20 @@ public:
     static void Install(DialogService* service);
 };
 
+// Installs a service for one scope and puts back whatever was installed before, however the
+// scope is left: a test that returns early or throws must not leave a service that no longer
+// exists installed for the tests after it.
+class ScopedDialogService {
+public:
+    explicit ScopedDialogService(DialogService& service);
+    ~ScopedDialogService();
+    ScopedDialogService(const ScopedDialogService&) = delete;
+    ScopedDialogService& operator=(const ScopedDialogService&) = delete;
+
+private:
+    DialogService* previous_;
+};
+
 // The application's title, shown by message boxes without one of their own.
 QString ApplicationTitle();
 

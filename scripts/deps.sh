@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, only those missing, so that a second
 # run costs a few dpkg look-ups. Sourced by the other scripts.
 orbelline_packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libbenchmark-dev
   fonts-wine
@@ -23,13 +23,33 @@ orbelline_install_deps() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Configures (once) and builds one tree: orbelline_build DIR [cmake options...]
+# Configures and builds one tree: orbelline_build DIR [cmake options...]
 # ORBELLINE_TARGET, when set, builds that target alone.
+#
+# The options a tree was configured with are kept in a stamp file inside it. A call with other
+# options configures the tree afresh: only rerunning cmake would keep every cached option that
+# the new call no longer gives. Unchanged options skip the configure step altogether.
 orbelline_build() {
   local dir=$1
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$orbelline_root" -B "$dir" -G Ninja "$@" >/dev/null
+  local options=(-G Ninja "$@")
+  if command -v ccache >/dev/null 2>&1; then
+    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Paths below the project root enter the cache relative, and the build folder's own path
+    # is left out of the hash, so that two clones of the project share their hits (at the cost
+    # of debug information that may name the other clone's build folder).
+    export CCACHE_BASEDIR="$orbelline_root"
+    export CCACHE_NOHASHDIR=true
+  fi
+  local stamp="$dir/orbelline-configure-options"
+  local wanted
+  wanted=$(printf '%s\n' "${options[@]}")
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+    local fresh=()
+    [ -f "$dir/CMakeCache.txt" ] && fresh=(--fresh)
+    rm -f "$stamp"
+    cmake "${fresh[@]}" -S "$orbelline_root" -B "$dir" "${options[@]}" >/dev/null
+    printf '%s\n' "$wanted" >"$stamp"
   fi
   cmake --build "$dir" --parallel "$(nproc)" ${ORBELLINE_TARGET:+--target "$ORBELLINE_TARGET"}
 }

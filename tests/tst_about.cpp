@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "TestSupport.h"
 #include "app/frmAbout.h"
+#include "kit/TestSupport.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "ElementTestKit.h"
 #include "app/frmPopUp.h"
+#include "kit/ElementTestKit.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TestSupport.h"
+#include "kit/TestSupport.h"
 #include "platform/DialogService.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "TestSupport.h"
 #include "app/frmPopUp.h"
+#include "kit/TestSupport.h"
 
 using namespace platform;
 
@@ -66,7 +66,7 @@ private slots:
 
     void windowGrowsWithTheToolbar() {
         ScriptedDialogService dialogs;
-        DialogService::Install(&dialogs);
+        ScopedDialogService installed(dialogs);
         frmLabel plain, tall;
         tall.Toolbar1->setFixedHeight(tall.Toolbar1->height() + 20);
         QVERIFY(plain.Form_Load());
@@ -74,7 +74,6 @@ private slots:
         QCOMPARE(tall.height(), plain.height() + 20);
         QCOMPARE(tall.picBG->y(), plain.picBG->y() + 20);
         QCOMPARE(tall.picMain->y(), tall.picBG->y());
-        DialogService::Install(nullptr);
     }
 
     void toolbarButtons() {

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <optional>
 
-#include "TestSupport.h"
+#include "kit/TestSupport.h"
 #include "output/Render.h"
 #include "platform/DialogService.h"
 #include "platform/ImageControl.h"

@@ -4,9 +4,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "ElementTestKit.h"
 #include "app/frmPopUp.h"
 #include "elements/ResizeHandles.h"
+#include "kit/ElementTestKit.h"
 #include "platform/Units.h"
 
 using namespace platform;

@@ -27,7 +27,10 @@
 #include <QWindow>
 #include <csignal>
 #include <future>
+#include <optional>
+#include <stdexcept>
 
+#include "kit/ScriptedDialogService.h"
 #include "platform/ControlArray.h"
 #include "platform/ImageControl.h"
 #include "platform/Label.h"
@@ -36,7 +39,6 @@
 #include "platform/PictureDrawing.h"
 #include "platform/QtDialogService.h"
 #include "platform/RuntimeError.h"
-#include "platform/ScriptedDialogService.h"
 #include "platform/TextBox.h"
 #include "platform/Units.h"
 
@@ -399,7 +401,7 @@ private slots:
     void handlerErrorsAreReportedNotFatal() {
         ScriptedDialogService dialogs;
         dialogs.AnswerMsgBox(mb::IdOk);
-        DialogService::Install(&dialogs);
+        ScopedDialogService installed(dialogs);
         Surface s;
         auto a = s.AddLabel(QStringLiteral("a"), QRect(10, 10, 50, 20));
         a->Events.MouseDown = [](int16_t, int, int, double, double) {
@@ -410,7 +412,6 @@ private slots:
         QCOMPARE(dialogs.Calls[0].text, QStringLiteral("gone          "));
         QCOMPARE(dialogs.Calls[0].flags, mb::Exclamation);
         QCOMPARE(s.log.last(), QStringLiteral("a.Click"));  // the run time went on
-        DialogService::Install(nullptr);
     }
 
     void hidingAFocusedTextBoxHandsTheFocusToItsContainer() {
@@ -772,9 +773,51 @@ private slots:
                  qPrintable(table));
     }
 
+    // A test that installs a scripted service may leave its scope early: a failing check
+    // returns, an error unwinds. The service it installed must go with it, and the one that
+    // was there before (a test's own, or the program's) must be back, never a destroyed one.
+    void scopedServiceIsRemovedHoweverTheScopeIsLeft_data() {
+        QTest::addColumn<bool>("outerInstalled");
+        QTest::addColumn<QString>("leave");
+        for (bool outer : {true, false})
+            for (const char* leave : {"end", "return", "throw"})
+                QTest::addRow("%s, %s", outer ? "over a test's service" : "over the program's",
+                              leave)
+                    << outer << QString::fromLatin1(leave);
+    }
+    void scopedServiceIsRemovedHoweverTheScopeIsLeft() {
+        QFETCH(bool, outerInstalled);
+        QFETCH(QString, leave);
+        ScriptedDialogService outer;
+        std::optional<ScopedDialogService> outerGuard;
+        if (outerInstalled) outerGuard.emplace(outer);
+
+        const DialogService* during = nullptr;
+        auto scope = [&] {
+            ScriptedDialogService inner;
+            ScopedDialogService installed(inner);
+            during = &DialogService::Current();
+            if (leave == QLatin1String("return")) return;  // as QVERIFY does when it fails
+            if (leave == QLatin1String("throw")) throw std::runtime_error("unwound");
+        };
+        try {
+            scope();
+        } catch (const std::runtime_error&) {
+        }
+
+        QVERIFY(during != nullptr && during != &outer);
+        if (outerInstalled) {
+            QCOMPARE(&DialogService::Current(), &outer);
+            MsgBox(QStringLiteral("after"));
+            QCOMPARE(outer.CallsOf("MsgBox").size(), size_t(1));
+        } else {
+            QVERIFY(dynamic_cast<QtDialogService*>(&DialogService::Current()));
+        }
+    }
+
     void cancelledDialogWithCancelErrorRaises() {
         ScriptedDialogService dialogs;
-        DialogService::Install(&dialogs);
+        ScopedDialogService installed(dialogs);
         CommonDialog d;
         d.FileName = QStringLiteral("before");
         dialogs.AnswerCancel();
@@ -786,7 +829,6 @@ private slots:
         dialogs.AnswerSave(QStringLiteral("/tmp/x.bmp"));
         d.ShowSave();
         QCOMPARE(d.FileName, QStringLiteral("/tmp/x.bmp"));
-        DialogService::Install(nullptr);
     }
 };
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TestSupport.h"
+#include "kit/TestSupport.h"
 #include "platform/ImageControl.h"
 #include "platform/Label.h"
 

@@ -3,9 +3,9 @@
 
 #include <QtTest>
 
-#include "ElementTestKit.h"
 #include "app/frmPopUp.h"
 #include "elements/ResizeHandles.h"
+#include "kit/ElementTestKit.h"
 
 using namespace platform;
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include "kit/ScriptedDialogService.h"
 #include "platform/PictureBox.h"
-#include "platform/ScriptedDialogService.h"
 #include "surface/clsTransForm.h"
 
 using namespace platform;
@@ -76,7 +76,7 @@ private slots:
 
     void shapesAPictureBox() {
         ScriptedDialogService dialogs;
-        DialogService::Install(&dialogs);
+        ScopedDialogService installed(dialogs);
         QWidget host;
         PictureBox box(&host);
         box.SetSizeTwips(5 * 15, 2 * 15);
@@ -89,7 +89,6 @@ private slots:
         QCOMPARE(box.ScaleWidth(), 5.0);
         QVERIFY((box.mask() ^ Expected({5, 2}, {QRect(0, 0, 1, 1), QRect(3, 1, 2, 1)})).isEmpty());
         QVERIFY(dialogs.Calls.empty());
-        DialogService::Install(nullptr);
     }
 
     void wholeKeyTargetShowsNothing() {
@@ -116,7 +115,7 @@ private slots:
         QFETCH(bool, both);
         ScriptedDialogService dialogs;
         dialogs.AnswerMsgBox(mb::IdOk);
-        DialogService::Install(&dialogs);
+        ScopedDialogService installed(dialogs);
         QWidget form;
         PictureBox box(&form);
         box.SetSizeTwips(60, 60);
@@ -132,7 +131,6 @@ private slots:
         QCOMPARE(box.ScaleMode(), 1);  // untouched
         QVERIFY(!box.AutoRedraw());
         QVERIFY(box.mask().isEmpty());
-        DialogService::Install(nullptr);
     }
 
     void realTemplates_data() {

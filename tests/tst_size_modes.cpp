@@ -3,8 +3,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "ElementTestKit.h"
 #include "app/frmPopUp.h"
+#include "kit/ElementTestKit.h"
 
 using namespace platform;
 

@@ -8,7 +8,7 @@
 #include "app/Startup.h"
 #include "app/frmLabel.h"
 #include "app/frmSplash.h"
-#include "platform/ScriptedDialogService.h"
+#include "kit/ScriptedDialogService.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ private slots:
     void splashWindow() {
         RegisterTahoma();
         platform::ScriptedDialogService dialogs;
-        platform::DialogService::Install(&dialogs);
+        platform::ScopedDialogService installed(dialogs);
         QElapsedTimer clock;
         clock.start();
         auto* splash = new frmSplash;
@@ -98,7 +98,6 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("Quennard Orbelline 1.1.0"));
         QVERIFY(dialogs.Calls.empty());
         delete main;
-        platform::DialogService::Install(nullptr);
     }
 };
 

@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "ElementTestKit.h"
 #include "app/frmPopUp.h"
+#include "kit/ElementTestKit.h"
 #include "platform/Units.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/ScriptedDialogService.h"
+#include "kit/ScriptedDialogService.h"
 
 #include <QMenu>
 #include <QPrinter>

@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "app/frmLabel.h"
-#include "platform/ScriptedDialogService.h"
+#include "kit/ScriptedDialogService.h"
 
 // A main window loaded and shown as the program shows it, with a scripted dialog service
-// installed for its lifetime. Mouse helpers send events to the window, so that Qt decides
-// by hit-testing which control receives them, as it does for a person's clicks.
+// installed for its lifetime; tests and benchmarks both use it. Mouse helpers send events to
+// the window, so that Qt decides by hit-testing which control receives them, as it does for a
+// person's clicks.
 class LoadedWindow {
 public:
     LoadedWindow();
@@ -37,6 +38,8 @@ public:
     QWidget* WidgetAt(QPoint at) const;
 
 private:
+    // Destroyed in reverse: the window first, then the previous service comes back.
     platform::ScriptedDialogService dialogs_;
+    platform::ScopedDialogService installed_{dialogs_};
     std::unique_ptr<frmLabel> window_;
 };

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "kit/TestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,18 +23,15 @@ void Send(frmLabel& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 }  // namespace
 
 LoadedWindow::LoadedWindow() {
-    RegisterTahoma();
-    platform::DialogService::Install(&dialogs_);
+    // Once per program: each registration would make Qt forget the fonts it has resolved.
+    [[maybe_unused]] static const bool fonts = (RegisterTahoma(), true);
     window_ = std::make_unique<frmLabel>();
     if (!window_->Form_Load()) qFatal("the main window's load failed");
     window_->show();
     if (!QTest::qWaitForWindowExposed(window_.get())) qWarning("window not exposed");
 }
 
-LoadedWindow::~LoadedWindow() {
-    window_.reset();
-    platform::DialogService::Install(nullptr);
-}
+LoadedWindow::~LoadedWindow() = default;
 
 QPoint LoadedWindow::SurfacePoint(QPointF surfacePixel) const {
     return window_->picBG->mapTo(window_.get(), surfacePixel.toPoint());

@@ -14,7 +14,7 @@
 #include <QToolBar>
 #include <QWindow>
 
-#include "TestSupport.h"
+#include "kit/TestSupport.h"
 
 namespace kit {
 
