@@ -145,9 +145,10 @@ Picture::Data* decodeFrom(const QByteArray& bytes, const QString& name, const QB
     d->size = image.size();
     d->bytes = bytes;
     d->imageIndex = index;
-    d->reduced = reducedFrom(image);
-    // A picture no larger than its reduced copy costs nothing more kept whole.
-    if (d->reduced.size() == image.size()) d->full = d->reduced;
+    // A picture no larger than its reduced copy costs nothing more kept whole; a larger one
+    // makes its reduced copy when it is first drawn scaled, most photographs never are.
+    if (image.width() <= Picture::ReducedSide && image.height() <= Picture::ReducedSide)
+        d->full = image;
     return d;
 }
 
@@ -269,8 +270,8 @@ bool Picture::FullyResident() const {
 const QImage& Picture::Reduced() const {
     static const QImage none;
     if (!d_) return none;
-    // Pictures made in memory are rarely drawn stretched: their copy is made when asked.
-    if (d_->reduced.isNull()) d_->reduced = reducedFrom(d_->full);
+    // Made when first asked: most pictures are never drawn scaled.
+    if (d_->reduced.isNull()) d_->reduced = reducedFrom(d_->full.isNull() ? Image() : d_->full);
     return d_->reduced;
 }
 

@@ -12,9 +12,9 @@ namespace platform {
 // with a non-zero Handle exactly when it holds an image.
 //
 // A picture read from a file keeps the file's bytes and, decoded, only a copy no larger than
-// ReducedSide on its long side; the full resolution is decoded again from the bytes, for the
-// part that is needed, when a drawing needs it (see DrawPicture). A photograph thus costs
-// its file size plus a few megabytes, not width x height x 4 bytes.
+// ReducedSide on its long side (made when first drawn scaled); the full resolution is decoded again
+// from the bytes, for the part that is needed, when a drawing needs it (see DrawPicture). A
+// photograph thus costs its file size plus a few megabytes, not width x height x 4 bytes.
 class Picture {
 public:
     Picture() = default;
@@ -52,7 +52,7 @@ public:
     bool FullyResident() const;
 
     // A copy no larger than ReducedSide on its long side, smoothly reduced from the full
-    // picture (the picture itself when it is no larger). Always in memory.
+    // picture (the picture itself when it is no larger). Made at the first call, then kept.
     const QImage& Reduced() const;
 
     // A part of the picture (in its pixels), at full resolution, or reduced to `size` when

@@ -10,8 +10,9 @@ namespace platform {
 namespace {
 
 // Device pixels kept around the visible part of a picture, so that a picture moved by a
-// drag is cut again only now and then.
-constexpr int Margin = 256;
+// drag is cut again only now and then (every 40 steps or so of a quick drag), while twenty
+// photographs on the surface hold little more than twenty surfaces' worth of pixels.
+constexpr int Margin = 128;
 // A frame up to this many pixels keeps its scaled copy whole (4 MB): more than the surface.
 constexpr qint64 WholeScaledPixels = 1'000'000;
 // Beyond this many pixels a stretched frame is drawn by the painter's own scaling.

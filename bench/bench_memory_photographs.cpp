@@ -1,0 +1,91 @@
+// Memory of a design with twenty 24-megapixel JPEG photographs inserted through the window:
+// the peak resident memory of the whole program (VmHWM), counted from the moment the
+// photograph file is ready, and what stays resident afterwards (VmRSS).
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "app/frmLabel.h"
+#include "platform/ScriptedDialogService.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int Photographs = 20;
+
+QString Photograph(const QTemporaryDir& dir) {
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
+    return path;
+}
+
+// A line of /proc/self/status, in MiB.
+double StatusMiB(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts the peak over from what is resident now (Linux 4.0 and later).
+bool ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+void BM_TwentyPhotographs(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = Photograph(dir);
+    const double fileMiB = QFile(file).size() / 1048576.0;
+    ScriptedDialogService dialogs;
+    DialogService::Install(&dialogs);
+    auto w = std::make_unique<frmLabel>();
+    if (!w->Form_Load()) qFatal("load failed");
+    w->show();
+    while (!w->windowHandle() || !w->windowHandle()->isExposed()) QApplication::processEvents();
+    QApplication::processEvents();
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool reset = ResetPeak();
+        const double before = StatusMiB("VmRSS:");
+        state.ResumeTiming();
+        for (int i = 0; i < Photographs; ++i) {
+            dialogs.AnswerOpen(file);
+            w->InsertPicture(false);
+            // Spread over the surface, so that each shows a different part, then painted.
+            w->imgBG(w->State.NextImageIndex - 1).Move(-i * 3000.0, -i * 2000.0);
+            QApplication::processEvents();
+        }
+        state.PauseTiming();
+        if (!dialogs.CallsOf("MsgBox").empty()) qFatal("insert failed");
+        state.counters["PeakMiB"] = StatusMiB("VmHWM:");
+        state.counters["ResidentMiB"] = StatusMiB("VmRSS:");
+        state.counters["BeforeMiB"] = before;
+        state.counters["FileMiB"] = fileMiB;
+        state.counters["PeakFromHere"] = reset ? 1 : 0;
+        for (int i = 0; i < Photographs; ++i) w->imgBG.Unload(w->State.NextImageIndex - 1 - i);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    w.reset();
+    DialogService::Install(nullptr);
+}
+
+BENCHMARK(BM_TwentyPhotographs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+ORBELLINE_BENCHMARK_MAIN()
