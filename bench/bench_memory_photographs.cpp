@@ -9,8 +9,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
-#include "app/frmLabel.h"
-#include "platform/ScriptedDialogService.h"
+#include "kit/TestSupport.h"
 
 using namespace platform;
 
@@ -49,12 +48,9 @@ void BM_TwentyPhotographs(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = Photograph(dir);
     const double fileMiB = QFile(file).size() / 1048576.0;
-    ScriptedDialogService dialogs;
-    DialogService::Install(&dialogs);
-    auto w = std::make_unique<frmLabel>();
-    if (!w->Form_Load()) qFatal("load failed");
-    w->show();
-    while (!w->windowHandle() || !w->windowHandle()->isExposed()) QApplication::processEvents();
+    LoadedWindow window;
+    frmLabel* w = &window.w();
+    ScriptedDialogService& dialogs = window.dialogs();
     QApplication::processEvents();
 
     for (auto _ : state) {
@@ -80,8 +76,6 @@ void BM_TwentyPhotographs(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    w.reset();
-    DialogService::Install(nullptr);
 }
 
 BENCHMARK(BM_TwentyPhotographs)->Unit(benchmark::kMillisecond)->Iterations(1);
