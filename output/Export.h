@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace design {
+class Document;
+}
+
+namespace output {
+
+// What a file is written as.
+enum class ExportKind { Bitmap, Png, Pdf, Design };
+
+// The kind a file name asks for by its extension (.bmp, .png, .pdf, .orbl), or
+// `fallback` when the extension names none of them.
+ExportKind ExportKindForFile(const QString& fileName, ExportKind fallback);
+
+// Writes the design as a 501 by 490 bitmap (dpi ignored), a PNG at `dpi` (with its
+// resolution in the file) or a one-page PDF the size of the frame. Atomic, like every
+// save; raises a platform::RuntimeError naming the file and the cause.
+void ExportDesign(const design::Document& document, const QString& fileName, ExportKind kind,
+                  int dpi = 600);
+
+// Prints the design onto a label sheet layout as a PDF: every chosen position (1-based;
+// empty means all), no printer's calibration. Raises a platform::RuntimeError for an
+// unknown layout, a layout that does not fit the design's format, or a failed write.
+void ExportSheet(const design::Document& document, const QString& fileName,
+                 const QString& layoutName, const QList<int>& positions);
+
+}  // namespace output
