@@ -15,6 +15,19 @@ inline const QString DesignFileSuffix = QStringLiteral("orbl");
 // The largest design file that is read at all.
 constexpr qint64 MaxDesignFileBytes = qint64(1) << 30;
 
+// The version written, and the newest that is read.
+constexpr int DesignFileVersion = 1;
+
+// Limits on what a file may hold; anything beyond them is refused as a whole. They lie
+// above anything the program makes: the inline editor takes at most 32767 characters, the
+// font dialog sizes up to 512 points, element indices stop at 32766.
+constexpr int MaxCaptionLength = 32767;        // UTF-16 code units
+constexpr int MaxFontFamilyLength = 256;       // UTF-16 code units
+constexpr double MaxFontSize = 2048;           // points; the size must be above 0
+constexpr double MaxFrameTwips = 100'000'000;  // |left|, |top|, width and height
+constexpr int MaxElementIndex = 32766;
+constexpr int MaxCounter = 32767;
+
 // The file's bytes for a design.
 QByteArray SerializeDesign(const DesignData& design);
 

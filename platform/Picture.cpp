@@ -163,9 +163,13 @@ Picture::Picture(const QImage& image) {
     d_ = std::move(d);
 }
 
-Picture Picture::LoadPicture(const QString& fileName) {
-    if (fileName.isEmpty()) return Picture();
-
+QByteArray ReadRegularFile(const QString& fileName, qint64 maxBytes, int errorNumber,
+                           const QString& readAs) {
+    auto fail = [&](const QString& cause) {
+        throw RuntimeError(
+            errorNumber,
+            QStringLiteral("Cannot read %1 as %2: %3.").arg(quoted(fileName), readAs, cause));
+    };
     // Opened without waiting (a named pipe would wait for a writer), and asked about what
     // was opened, not about the name, so that nothing can change in between.
     const QByteArray native = QFile::encodeName(fileName);
@@ -177,27 +181,35 @@ Picture Picture::LoadPicture(const QString& fileName) {
             throw RuntimeError(err::FileNotFound,
                                QStringLiteral("File not found: %1").arg(quoted(fileName)));
         if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            invalidPicture(fileName, notARegularFile(st.st_mode));
-        if (error == EACCES) invalidPicture(fileName, QStringLiteral("permission denied"));
-        invalidPicture(fileName, QString::fromLocal8Bit(std::strerror(error)).toLower());
+            fail(notARegularFile(st.st_mode));
+        if (error == EACCES) fail(QStringLiteral("permission denied"));
+        fail(QString::fromLocal8Bit(std::strerror(error)).toLower());
     }
     QFile file;
     file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        invalidPicture(fileName, QString::fromLocal8Bit(std::strerror(errno)).toLower());
-    if (!S_ISREG(st.st_mode)) invalidPicture(fileName, notARegularFile(st.st_mode));
+    if (::fstat(fd, &st) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)).toLower());
+    if (!S_ISREG(st.st_mode)) fail(notARegularFile(st.st_mode));
+    if (qint64(st.st_size) > maxBytes)
+        fail(QStringLiteral("the file is too large (more than %1 MiB)").arg(maxBytes >> 20));
 
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) fail(file.errorString().toLower());
+    // A file that grew since it was asked about is held to the same limit.
+    if (bytes.size() > maxBytes)
+        fail(QStringLiteral("the file is too large (more than %1 MiB)").arg(maxBytes >> 20));
+    return bytes;
+}
+
+Picture Picture::LoadPicture(const QString& fileName) {
+    if (fileName.isEmpty()) return Picture();
+
+    const QByteArray bytes = ReadRegularFile(fileName, qint64(MaxAllocationMiB) << 20,
+                                             err::InvalidPicture, QStringLiteral("a picture"));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
         invalidPicture(fileName, QStringLiteral("Windows metafiles (%1) are not supported")
                                      .arg(suffix == QLatin1String("wmf") ? "WMF" : "EMF"));
-    if (qint64(st.st_size) > qint64(MaxAllocationMiB) << 20)
-        invalidPicture(fileName, QStringLiteral("the file is too large"));
-
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        invalidPicture(fileName, file.errorString().toLower());
 
     Picture picture;
     picture.d_.reset(decodeFrom(bytes, fileName, suffix.toLatin1()));

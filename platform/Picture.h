@@ -15,6 +15,14 @@ namespace platform {
 // ReducedSide on its long side (made when first drawn scaled); the full resolution is decoded again
 // from the bytes, for the part that is needed, when a drawing needs it (see DrawPicture). A
 // photograph thus costs its file size plus a few megabytes, not width x height x 4 bytes.
+// The bytes of a regular file, opened without waiting (a named pipe would wait for a writer)
+// and asked about what was opened, not about its name. Anything that is no regular file,
+// or is larger than maxBytes, is refused before it is read. Raises a RuntimeError:
+// FileNotFound when there is no such file, otherwise `errorNumber` with the description
+// "Cannot read 'NAME' as READAS: CAUSE." (readAs: "a picture", "a design", ...).
+QByteArray ReadRegularFile(const QString& fileName, qint64 maxBytes, int errorNumber,
+                           const QString& readAs);
+
 class Picture {
 public:
     Picture() = default;

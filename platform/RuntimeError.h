@@ -11,6 +11,7 @@ constexpr int Overflow = 6;
 constexpr int OutOfMemory = 7;
 constexpr int FileNotFound = 53;
 constexpr int PathFileAccess = 75;
+constexpr int InvalidFileFormat = 321;
 constexpr int ControlArrayElementMissing = 340;
 constexpr int ObjectAlreadyLoaded = 360;
 constexpr int CannotUnloadDesignTimeControl = 362;

@@ -1,0 +1,518 @@
+#include "design/DesignFile.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "platform/RuntimeError.h"
+
+namespace design {
+
+using namespace platform;
+
+namespace {
+
+// The label formats by their names in the file, in the order of design::Format.
+constexpr std::array<const char*, 4> LabelNames = {"Standard", "Jewel Case", "Mini Case",
+                                                   "Mini Disk"};
+
+QString Quoted(const QString& fileName) {
+    return QStringLiteral("'%1'").arg(fileName);
+}
+
+// --- Writing --------------------------------------------------------------------------------
+//
+// Written by hand rather than through QJsonDocument, which sorts the members by name and
+// formats numbers its own way: the order here reads like the design (what it is, its
+// background, its elements bottom to top) and every number comes back bit for bit.
+
+class Writer {
+public:
+    QByteArray out;
+
+    void Line(int depth, const QByteArray& text) {
+        out.append(QByteArray(depth * 2, ' ')).append(text).append('\n');
+    }
+
+    static QByteArray String(const QString& s) {
+        QByteArray r("\"");
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s[i];
+            const char16_t u = c.unicode();
+            if (u == '"') {
+                r.append("\\\"");
+            } else if (u == '\\') {
+                r.append("\\\\");
+            } else if (u == '\n') {
+                r.append("\\n");
+            } else if (u == '\t') {
+                r.append("\\t");
+            } else if (u == '\r') {
+                r.append("\\r");
+            } else if (u < 0x20 || u == 0x7F) {
+                r.append(Escape(u));
+            } else if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+                r.append(QStringView(s).mid(i, 2).toUtf8());
+                ++i;
+            } else if (c.isSurrogate()) {
+                // A lone half of a pair has no UTF-8 form; the escape keeps it as it is.
+                r.append(Escape(u));
+            } else {
+                r.append(QStringView(s).mid(i, 1).toUtf8());
+            }
+        }
+        return r.append('"');
+    }
+
+    static QByteArray Escape(char16_t u) {
+        return QByteArray("\\u") + QByteArray::number(u, 16).rightJustified(4, '0');
+    }
+
+    // The shortest text that reads back as the same double.
+    static QByteArray Number(double v) {
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+        return QByteArray(buffer, end - buffer);
+    }
+
+    // A single-precision value (the controls keep their frames in floats), as the shortest
+    // text that a reader parsing doubles, as every JSON reader does, brings back to the same
+    // float. The float's shortest text nearly always does; where rounding twice would land
+    // elsewhere, the float's exact value as a double is written instead.
+    static QByteArray Single(float v) {
+        if (v == 0) v = 0;  // no negative zero: "-0" reads back as the integer 0
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+        double back = 0;
+        std::from_chars(buffer, end, back);
+        if (float(back) == v) return QByteArray(buffer, end - buffer);
+        return Number(double(v));
+    }
+
+    static QByteArray Colour(OleColor c) {
+        const int rgb = int(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+        return "\"#" + QByteArray::number(rgb, 16).toUpper().rightJustified(6, '0') + '"';
+    }
+
+    static QByteArray Bool(bool b) { return b ? "true" : "false"; }
+
+    static QByteArray Frame(const QRectF& r) {
+        return "[" + Single(float(r.left())) + ", " + Single(float(r.top())) + ", " +
+               Single(float(r.width())) + ", " + Single(float(r.height())) + "]";
+    }
+
+    // A picture as the bytes of its file; one made in memory has none and is kept as PNG.
+    static QByteArray PictureValue(const Picture& picture) {
+        if (picture.IsEmpty()) return "null";
+        QByteArray bytes = picture.SourceBytes();
+        if (bytes.isEmpty()) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.Image().save(&buffer, "PNG");
+        }
+        return "{\"data\": \"" + bytes.toBase64() + "\"}";
+    }
+};
+
+// --- Reading --------------------------------------------------------------------------------
+
+// Reads the JSON tree into a design, checking each value where it is taken. Every refusal
+// is one RuntimeError naming the file, the place and the cause; the design under
+// construction is a local that is dropped with it.
+class Reader {
+public:
+    explicit Reader(const QString& name) : name_(name) {}
+
+    [[noreturn]] void Fail(const QString& cause) const {
+        const QString where = place_.isEmpty() ? QString() : place_ + QStringLiteral(": ");
+        throw RuntimeError(
+            err::InvalidFileFormat,
+            QStringLiteral("Cannot read %1 as a design: %2%3.").arg(Quoted(name_), where, cause));
+    }
+
+    DesignData Read(const QByteArray& bytes) {
+        if (bytes.size() > MaxDesignFileBytes)
+            Fail(QStringLiteral("the file is too large (more than %1 MiB)")
+                     .arg(MaxDesignFileBytes >> 20));
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }))
+            Fail(QStringLiteral("the file is empty"));
+        QJsonParseError error{};
+        const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError)
+            Fail(QStringLiteral("the file is damaged or incomplete (%1 at byte %2)")
+                     .arg(error.errorString())
+                     .arg(error.offset));
+        if (!json.isObject())
+            Fail(QStringLiteral("it is not a %1 file").arg(DesignFileDescription));
+        const QJsonObject root = json.object();
+
+        // What the file is comes first: another program's JSON or a newer version is told
+        // as such, not as a missing or unknown member.
+        if (root.value(QLatin1String("format")) != QJsonValue(DesignFileDescription))
+            Fail(QStringLiteral("it is not a %1 file").arg(DesignFileDescription));
+        const QJsonValue version = root.value(QLatin1String("version"));
+        if (!IsInteger(version) || version.toDouble() < 1)
+            Fail(QStringLiteral("'version' must be a whole number from 1"));
+        if (version.toDouble() > DesignFileVersion)
+            Fail(QStringLiteral("it was written by a newer version of the program (design file "
+                                "version %1; this one reads version %2)")
+                     .arg(Number(version.toDouble()))
+                     .arg(DesignFileVersion));
+        Members(root, {"format", "version", "label", "background", "elements", "counters"});
+
+        DesignData d;
+        d.format = LabelFormat(Get(root, "label"));
+        {
+            const QJsonObject background = Object(Get(root, "background"), "background");
+            Scope scope(this, QStringLiteral("background"));
+            Members(background, {"colour", "picture"});
+            d.backColor = Colour(Get(background, "colour"), "colour");
+            d.background = PictureValue(Get(background, "picture"));
+        }
+        Elements(Get(root, "elements"), d);
+        Counters(Object(Get(root, "counters"), "counters"), d);
+        return d;
+    }
+
+private:
+    // Names the part of the file being read in the messages, for as long as it lives.
+    class Scope {
+    public:
+        Scope(Reader* r, const QString& place) : r_(r), saved_(r->place_) { r->place_ = place; }
+        ~Scope() { r_->place_ = saved_; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Reader* r_;
+        QString saved_;
+    };
+
+    static QString Number(double v) { return QString::fromLatin1(Writer::Number(v)); }
+
+    static bool IsInteger(const QJsonValue& v) {
+        return v.isDouble() && std::isfinite(v.toDouble()) &&
+               v.toDouble() == std::trunc(v.toDouble());
+    }
+
+    // Members the format does not know are refused: a misspelt name would otherwise drop
+    // what it holds without a word.
+    void Members(const QJsonObject& o, std::initializer_list<const char*> known) const {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool found = false;
+            for (const char* k : known) found = found || it.key() == QLatin1String(k);
+            if (!found) Fail(QStringLiteral("unknown member '%1'").arg(Shortened(it.key())));
+        }
+    }
+
+    static QString Shortened(const QString& s) {
+        return s.size() <= 40 ? s : s.left(40) + QStringLiteral("...");
+    }
+
+    QJsonValue Get(const QJsonObject& o, const char* key) const {
+        const auto it = o.constFind(QLatin1String(key));
+        if (it == o.constEnd()) Fail(QStringLiteral("'%1' is missing").arg(QLatin1String(key)));
+        return *it;
+    }
+
+    QJsonObject Object(const QJsonValue& v, const char* key) const {
+        if (!v.isObject()) Fail(QStringLiteral("'%1' must be an object").arg(QLatin1String(key)));
+        return v.toObject();
+    }
+
+    bool Bool(const QJsonValue& v, const char* key) const {
+        if (!v.isBool()) Fail(QStringLiteral("'%1' must be true or false").arg(QLatin1String(key)));
+        return v.toBool();
+    }
+
+    int Integer(const QJsonValue& v, const char* key, int low, int high) const {
+        if (!IsInteger(v) || v.toDouble() < low || v.toDouble() > high)
+            Fail(QStringLiteral("'%1' must be a whole number from %2 to %3")
+                     .arg(QLatin1String(key))
+                     .arg(low)
+                     .arg(high));
+        return int(v.toDouble());
+    }
+
+    QString String(const QJsonValue& v, const char* key, int maxLength) const {
+        if (!v.isString()) Fail(QStringLiteral("'%1' must be a string").arg(QLatin1String(key)));
+        const QString s = v.toString();
+        if (s.size() > maxLength)
+            Fail(QStringLiteral("'%1' is longer than %2 characters (%3)")
+                     .arg(QLatin1String(key))
+                     .arg(maxLength)
+                     .arg(s.size()));
+        return s;
+    }
+
+    int LabelFormat(const QJsonValue& v) const {
+        if (v.isString())
+            for (size_t i = 0; i < LabelNames.size(); ++i)
+                if (v.toString() == QLatin1String(LabelNames[i])) return int(i);
+        Fail(
+            QStringLiteral("'label' must be one of \"Standard\", \"Jewel Case\", \"Mini Case\" "
+                           "and \"Mini Disk\""));
+    }
+
+    OleColor Colour(const QJsonValue& v, const char* key) const {
+        const QString s = v.toString();
+        bool ok = v.isString() && s.size() == 7 && s[0] == QLatin1Char('#');
+        for (int i = 1; ok && i < 7; ++i) ok = isxdigit(s[i].unicode()) && s[i].unicode() < 0x80;
+        if (!ok)
+            Fail(QStringLiteral("'%1' must be a colour written #RRGGBB").arg(QLatin1String(key)));
+        const uint rgb = QStringView(s).mid(1).toUInt(nullptr, 16);
+        return OleColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    }
+
+    Picture PictureValue(const QJsonValue& v) {
+        if (v.isNull()) return Picture();
+        if (!v.isObject()) Fail(QStringLiteral("'picture' must be an object or null"));
+        const QJsonObject o = v.toObject();
+        Members(o, {"data"});
+        const QJsonValue data = Get(o, "data");
+        if (!data.isString()) Fail(QStringLiteral("the picture's 'data' must be a string"));
+        const auto decoded = QByteArray::fromBase64Encoding(
+            data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || data.toString().size() % 4 != 0)
+            Fail(QStringLiteral("the picture's 'data' is not valid base64"));
+        // The same picture placed twice is decoded once and shared, as it was when saved.
+        const auto known = pictures_.constFind(*decoded);
+        if (known != pictures_.constEnd()) return *known;
+        const QString inner = QStringLiteral("%1 (embedded)").arg(name_);
+        try {
+            const Picture picture = Picture::FromBytes(*decoded, inner);
+            pictures_.insert(*decoded, picture);
+            return picture;
+        } catch (const RuntimeError& e) {
+            // The picture's own message names the file we were given; the cause is what
+            // this message needs.
+            QString cause = e.Description();
+            const QString prefix =
+                QStringLiteral("Cannot read %1 as a picture: ").arg(Quoted(inner));
+            if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
+            if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
+            Fail(QStringLiteral("the picture cannot be read (%1)").arg(cause));
+        }
+    }
+
+    QRectF Frame(const QJsonValue& v) const {
+        const QString expected =
+            QStringLiteral(
+                "'frame' must be four numbers [left, top, width, height] in twips, each of at most "
+                "%1 in size and width and height not below 0")
+                .arg(Number(MaxFrameTwips));
+        if (!v.isArray() || v.toArray().size() != 4) Fail(expected);
+        const QJsonArray a = v.toArray();
+        std::array<float, 4> f{};
+        for (int i = 0; i < 4; ++i) {
+            if (!a[i].isDouble()) Fail(expected);
+            const double x = a[i].toDouble();
+            if (!std::isfinite(x) || std::abs(x) > MaxFrameTwips || (i >= 2 && x < 0))
+                Fail(expected);
+            f[size_t(i)] = float(x);
+        }
+        return QRectF(f[0], f[1], f[2], f[3]);
+    }
+
+    QFont Font(const QJsonValue& v) const {
+        const QJsonObject o = Object(v, "font");
+        Members(o, {"family", "size", "bold", "italic", "underline", "strikeout"});
+        const QString family = String(Get(o, "family"), "family", MaxFontFamilyLength);
+        const QJsonValue size = Get(o, "size");
+        if (!size.isDouble() || !(size.toDouble() > 0) || size.toDouble() > MaxFontSize)
+            Fail(QStringLiteral("the font's 'size' must be a number of points above 0 and at "
+                                "most %1")
+                     .arg(Number(MaxFontSize)));
+        QFont font(family);
+        font.setPointSizeF(size.toDouble());
+        font.setBold(Bool(Get(o, "bold"), "bold"));
+        font.setItalic(Bool(Get(o, "italic"), "italic"));
+        font.setUnderline(Bool(Get(o, "underline"), "underline"));
+        font.setStrikeOut(Bool(Get(o, "strikeout"), "strikeout"));
+        return font;
+    }
+
+    void Elements(const QJsonValue& v, DesignData& d) {
+        if (!v.isArray()) Fail(QStringLiteral("'elements' must be an array"));
+        const QJsonArray elements = v.toArray();
+        // Indices are unique per kind, so no more than this many can be valid.
+        if (elements.size() > 2 * MaxElementIndex)
+            Fail(QStringLiteral("there are more elements (%1) than a design can hold (%2)")
+                     .arg(elements.size())
+                     .arg(2 * MaxElementIndex));
+        d.items.reserve(size_t(elements.size()));
+        for (qsizetype n = 0; n < elements.size(); ++n) {
+            Scope scope(this, QStringLiteral("element %1 of %2").arg(n + 1).arg(elements.size()));
+            if (!elements[n].isObject()) Fail(QStringLiteral("an element must be an object"));
+            const QJsonObject e = elements[n].toObject();
+            const QJsonValue type = Get(e, "type");
+            if (type == QJsonValue(QLatin1String("text"))) {
+                Members(e, {"type", "index", "caption", "font", "colour", "frame", "visible"});
+                TextItem t;
+                t.index = Index(e, textIndices_);
+                t.caption = String(Get(e, "caption"), "caption", MaxCaptionLength);
+                t.font = Font(Get(e, "font"));
+                t.foreColor = Colour(Get(e, "colour"), "colour");
+                t.frame = Frame(Get(e, "frame"));
+                t.visible = Bool(Get(e, "visible"), "visible");
+                d.items.emplace_back(std::move(t));
+            } else if (type == QJsonValue(QLatin1String("picture"))) {
+                Members(e, {"type", "index", "picture", "frame", "stretch", "visible"});
+                PictureItem p;
+                p.index = Index(e, pictureIndices_);
+                p.picture = PictureValue(Get(e, "picture"));
+                p.frame = Frame(Get(e, "frame"));
+                p.stretch = Bool(Get(e, "stretch"), "stretch");
+                p.visible = Bool(Get(e, "visible"), "visible");
+                d.items.emplace_back(std::move(p));
+            } else {
+                Fail(QStringLiteral("'type' must be \"text\" or \"picture\""));
+            }
+        }
+    }
+
+    int16_t Index(const QJsonObject& e, std::set<int>& taken) const {
+        const int index = Integer(Get(e, "index"), "index", 1, MaxElementIndex);
+        if (!taken.insert(index).second)
+            Fail(QStringLiteral("index %1 is used by an earlier element of the same kind")
+                     .arg(index));
+        return int16_t(index);
+    }
+
+    void Counters(const QJsonObject& o, DesignData& d) {
+        Scope scope(this, QStringLiteral("counters"));
+        Members(o, {"nextText", "nextPicture", "currentText", "currentPicture"});
+        d.state.NextLabelIndex = int16_t(Integer(Get(o, "nextText"), "nextText", 0, MaxCounter));
+        d.state.NextImageIndex =
+            int16_t(Integer(Get(o, "nextPicture"), "nextPicture", 0, MaxCounter));
+        d.state.SelectedLabel =
+            int16_t(Integer(Get(o, "currentText"), "currentText", 0, MaxElementIndex));
+        d.state.SelectedImage =
+            int16_t(Integer(Get(o, "currentPicture"), "currentPicture", 0, MaxElementIndex));
+        // The next insert takes the counter's index: an element already there would be
+        // taken over, so every element lies below its counter.
+        auto check = [&](const std::set<int>& indices, int counter, const char* key) {
+            if (!indices.empty() && *indices.rbegin() >= counter)
+                Fail(QStringLiteral("'%1' is %2, but an element has the index %3; it must be "
+                                    "above every index of its kind")
+                         .arg(QLatin1String(key))
+                         .arg(counter)
+                         .arg(*indices.rbegin()));
+        };
+        check(textIndices_, d.state.NextLabelIndex, "nextText");
+        check(pictureIndices_, d.state.NextImageIndex, "nextPicture");
+    }
+
+    QString name_;
+    QString place_;
+    std::set<int> textIndices_;
+    std::set<int> pictureIndices_;
+    QHash<QByteArray, Picture> pictures_;
+};
+
+}  // namespace
+
+QByteArray SerializeDesign(const DesignData& design) {
+    Writer w;
+    const int format = design.format >= 0 && design.format < int(LabelNames.size()) ? design.format
+                                                                                    : int(Standard);
+    w.Line(0, "{");
+    w.Line(1, "\"format\": " + Writer::String(DesignFileDescription) + ",");
+    w.Line(1, "\"version\": " + QByteArray::number(DesignFileVersion) + ",");
+    w.Line(1, "\"label\": " + Writer::String(QLatin1String(LabelNames[size_t(format)])) + ",");
+    w.Line(1, "\"background\": {");
+    w.Line(2, "\"colour\": " + Writer::Colour(design.backColor) + ",");
+    w.Line(2, "\"picture\": " + Writer::PictureValue(design.background));
+    w.Line(1, "},");
+    if (design.items.empty()) {
+        w.Line(1, "\"elements\": [],");
+    } else {
+        w.Line(1, "\"elements\": [");
+        for (size_t i = 0; i < design.items.size(); ++i) {
+            w.Line(2, "{");
+            if (const auto* t = std::get_if<TextItem>(&design.items[i])) {
+                // A font given in pixels has no point size; the labels lay out at 96 dpi.
+                double size = t->font.pointSizeF();
+                if (size <= 0) size = t->font.pixelSize() * 72.0 / 96.0;
+                w.Line(3, "\"type\": \"text\",");
+                w.Line(3, "\"index\": " + QByteArray::number(t->index) + ",");
+                w.Line(3, "\"caption\": " + Writer::String(t->caption) + ",");
+                w.Line(3, "\"font\": {");
+                w.Line(4, "\"family\": " + Writer::String(t->font.family()) + ",");
+                w.Line(4, "\"size\": " + Writer::Number(size) + ",");
+                w.Line(4, "\"bold\": " + Writer::Bool(t->font.bold()) + ",");
+                w.Line(4, "\"italic\": " + Writer::Bool(t->font.italic()) + ",");
+                w.Line(4, "\"underline\": " + Writer::Bool(t->font.underline()) + ",");
+                w.Line(4, "\"strikeout\": " + Writer::Bool(t->font.strikeOut()));
+                w.Line(3, "},");
+                w.Line(3, "\"colour\": " + Writer::Colour(t->foreColor) + ",");
+                w.Line(3, "\"frame\": " + Writer::Frame(t->frame) + ",");
+                w.Line(3, "\"visible\": " + Writer::Bool(t->visible));
+            } else {
+                const auto& p = std::get<PictureItem>(design.items[i]);
+                w.Line(3, "\"type\": \"picture\",");
+                w.Line(3, "\"index\": " + QByteArray::number(p.index) + ",");
+                w.Line(3, "\"picture\": " + Writer::PictureValue(p.picture) + ",");
+                w.Line(3, "\"frame\": " + Writer::Frame(p.frame) + ",");
+                w.Line(3, "\"stretch\": " + Writer::Bool(p.stretch) + ",");
+                w.Line(3, "\"visible\": " + Writer::Bool(p.visible));
+            }
+            w.Line(2, i + 1 < design.items.size() ? "}," : "}");
+        }
+        w.Line(1, "],");
+    }
+    w.Line(1, "\"counters\": {");
+    w.Line(2, "\"nextText\": " + QByteArray::number(design.state.NextLabelIndex) + ",");
+    w.Line(2, "\"nextPicture\": " + QByteArray::number(design.state.NextImageIndex) + ",");
+    w.Line(2, "\"currentText\": " + QByteArray::number(design.state.SelectedLabel) + ",");
+    w.Line(2, "\"currentPicture\": " + QByteArray::number(design.state.SelectedImage));
+    w.Line(1, "}");
+    w.Line(0, "}");
+    return w.out;
+}
+
+DesignData ParseDesign(const QByteArray& bytes, const QString& nameForMessages) {
+    return Reader(nameForMessages).Read(bytes);
+}
+
+DesignData ReadDesignFile(const QString& fileName) {
+    const QByteArray bytes = ReadRegularFile(fileName, MaxDesignFileBytes, err::InvalidFileFormat,
+                                             QStringLiteral("a design"));
+    return ParseDesign(bytes, fileName);
+}
+
+void WriteDesignFile(const QString& fileName, const DesignData& design) {
+    auto fail = [&](const QString& cause) {
+        throw RuntimeError(err::PathFileAccess,
+                           QStringLiteral("Cannot write %1: %2.").arg(Quoted(fileName), cause));
+    };
+    // Made first, so that a failing write is a failing write and its error is the cause.
+    const QByteArray bytes = SerializeDesign(design);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString().toLower());
+    // A short write (the disk filled up on the way) is no error yet: the next write tells.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            // Read before cancelling: cancelling replaces the cause with its own words.
+            const QString cause = file.errorString().toLower();
+            file.cancelWriting();
+            fail(cause);
+        }
+        done += n;
+    }
+    if (!file.commit()) fail(file.errorString().toLower());
+}
+
+}  // namespace design

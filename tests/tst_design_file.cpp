@@ -1,0 +1,715 @@
+// The design file: a design written and read back is the same design, byte for byte and
+// pixel for pixel; a bad file, whatever is wrong with it, gives one message that names the
+// file and the cause, and no design at all.
+
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "design/DesignFile.h"
+#include "design/Document.h"
+#include "output/Render.h"
+#include "platform/RuntimeError.h"
+
+using namespace platform;
+using design::DesignData;
+using design::PictureItem;
+using design::TextItem;
+
+namespace {
+
+const QString DesignsDir = QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs");
+const QString Name = QStringLiteral("summer-mix.orbl");
+
+QImage Pattern(QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 9 + seed) & 0xFF, (y * 7 + seed) & 0xFF, (x ^ y) & 0xFF));
+    return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format)) qFatal("cannot encode a fixture");
+    return bytes;
+}
+
+Picture FromFile(const QByteArray& bytes) {
+    return Picture::FromBytes(bytes, QStringLiteral("fixture"));
+}
+
+QFont Font(const QString& family, double size, bool bold = false, bool italic = false,
+           bool underline = false, bool strikeout = false) {
+    QFont f(family);
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strikeout);
+    return f;
+}
+
+// A bit of everything the program can make: every picture format it embeds, one picture
+// placed twice, texts in several fonts and colours with characters that JSON escapes,
+// frames with fractions and off the surface, a hidden element, gaps in the numbering and a
+// current element that is gone.
+DesignData Rich() {
+    const Picture png = FromFile(Encoded(Pattern({60, 40}, 1), "PNG"));
+    DesignData d;
+    d.format = design::MiniDisk;
+    d.backColor = 0x336699;
+    d.background = FromFile(Encoded(Pattern({90, 70}, 2), "JPEG"));
+    d.items.push_back(PictureItem{1, png, QRectF(900, 1200, 900, 600), false, true});
+    d.items.push_back(TextItem{2, QStringLiteral("Summer Mix 2026"),
+                               QFont(QStringLiteral("Tahoma"), 12), 0x0000FF,
+                               QRectF(1234.5678f, 2000, 1995, 285), true});
+    d.items.push_back(PictureItem{3, FromFile(Encoded(Pattern({24, 16}, 3), "BMP")),
+                                  QRectF(-300.25f, 5000, 3000, 1500.5f), true, true});
+    d.items.push_back(
+        TextItem{1, QStringLiteral("Ünïcødé — 夏 \U0001F3B5 \"quoted\" back\\slash\ttab"),
+                 Font(QStringLiteral("DejaVu Serif"), 18.5, true, true, true, true), 0x00FF00,
+                 QRectF(0.1f, 1.0f / 3, 4000.75f, 420), true});
+    d.items.push_back(PictureItem{5, png, QRectF(4000, 4000, 450, 300), true, true});
+    d.items.push_back(TextItem{6, QString(), Font(QStringLiteral("DejaVu Sans"), 9.75), 0xFFFFFF,
+                               QRectF(3000, -45, 0, 240), true});
+    d.items.push_back(TextItem{4, QStringLiteral("Hidden line\nsecond line"),
+                               Font(QStringLiteral("DejaVu Sans Mono"), 7), 0x808080,
+                               QRectF(3580, 6000, 1500, 180), false});
+    d.items.push_back(PictureItem{4, FromFile(Encoded(Pattern({16, 16}, 4), "ICO")),
+                                  QRectF(6000, 300, 240, 240), false, false});
+    d.state = {9, 6, 8, 3};
+    return d;
+}
+
+// What a new window holds: nothing but the counters at 1.
+DesignData Empty() {
+    DesignData d;
+    d.state = {1, 1, 0, 0};
+    return d;
+}
+
+// A plain design of texts only, on another format.
+DesignData TextsOnly() {
+    DesignData d;
+    d.format = design::JewelCase;
+    d.backColor = 0xE0F0FF;
+    for (int16_t i = 1; i <= 3; ++i)
+        d.items.push_back(TextItem{i, QStringLiteral("Track %1").arg(i),
+                                   QFont(QStringLiteral("Tahoma"), 12), 0x000000,
+                                   QRectF(1000, 1000 + 400 * i, 1200, 285), true});
+    d.state = {4, 1, 2, 0};
+    return d;
+}
+
+// Values at the limits that are still accepted.
+DesignData AtTheLimits() {
+    DesignData d;
+    d.format = design::MiniCase;
+    d.background = Picture(Pattern({8, 8}, 5));  // made in memory: written as PNG
+    d.items.push_back(TextItem{
+        32766, QString(design::MaxCaptionLength, QLatin1Char('x')),
+        Font(QString(design::MaxFontFamilyLength, QLatin1Char('f')), design::MaxFontSize), 0x010203,
+        QRectF(-design::MaxFrameTwips, design::MaxFrameTwips, design::MaxFrameTwips, 0), true});
+    d.state = {32767, 0, 32766, 32766};
+    return d;
+}
+
+const std::vector<std::pair<const char*, std::function<DesignData()>>>& Seeds() {
+    static const std::vector<std::pair<const char*, std::function<DesignData()>>> seeds = {
+        {"rich.orbl", Rich},
+        {"empty.orbl", Empty},
+        {"texts-only.orbl", TextsOnly},
+        {"at-the-limits.orbl", AtTheLimits}};
+    return seeds;
+}
+
+QString DescriptionOf(const std::function<void()>& f, int* number = nullptr) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        if (number) *number = e.Number();
+        return e.Description();
+    }
+    return QString();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QImage Rendered(const DesignData& data) {
+    design::Document document;
+    document.Assign(data);
+    return output::RenderDesign(document);
+}
+
+// A small valid design as JSON, changed by `edit`: each bad file differs from a good one in
+// one place only, so the message has exactly one cause to name.
+using Edit = std::function<void(QJsonObject&)>;
+
+DesignData Small() {
+    DesignData d;
+    d.items.push_back(TextItem{1, QStringLiteral("Text1"), QFont(QStringLiteral("Tahoma"), 12), 0,
+                               QRectF(2000, 800, 600, 285), true});
+    d.items.push_back(PictureItem{1, FromFile(Encoded(Pattern({4, 4}, 6), "PNG")),
+                                  QRectF(2000, 1500, 60, 60), false, true});
+    d.state = {2, 2, 1, 1};
+    return d;
+}
+
+QByteArray Edited(const Edit& edit) {
+    QJsonObject root = QJsonDocument::fromJson(design::SerializeDesign(Small())).object();
+    edit(root);
+    return QJsonDocument(root).toJson();
+}
+
+// Changes one member of the element at `n` (0 the text, 1 the picture) or of an object in it.
+Edit ElementMember(int n, const QString& key, const QJsonValue& value,
+                   const QString& inner = QString()) {
+    return [=](QJsonObject& root) {
+        QJsonArray elements = root[QStringLiteral("elements")].toArray();
+        QJsonObject e = elements[n].toObject();
+        if (inner.isEmpty()) {
+            if (value.isUndefined())
+                e.remove(key);
+            else
+                e[key] = value;
+        } else {
+            QJsonObject o = e[inner].toObject();
+            o[key] = value;
+            e[inner] = o;
+        }
+        elements[n] = e;
+        root[QStringLiteral("elements")] = elements;
+    };
+}
+
+Edit Member(const QString& object, const QString& key, const QJsonValue& value) {
+    return [=](QJsonObject& root) {
+        QJsonObject o = root[object].toObject();
+        o[key] = value;
+        root[object] = o;
+    };
+}
+
+Edit Top(const QString& key, const QJsonValue& value) {
+    return [=](QJsonObject& root) {
+        if (value.isUndefined())
+            root.remove(key);
+        else
+            root[key] = value;
+    };
+}
+
+Edit Frame(int n, double left, double top, double width, double height) {
+    return ElementMember(n, QStringLiteral("frame"), QJsonArray{left, top, width, height});
+}
+
+Edit Both(Edit a, Edit b) {
+    return [=](QJsonObject& root) {
+        a(root);
+        b(root);
+    };
+}
+
+// Adds texts with the given indices on top of the small design's.
+Edit MoreTexts(QList<int> indices) {
+    return [=](QJsonObject& root) {
+        QJsonArray elements = root[QStringLiteral("elements")].toArray();
+        const QJsonObject text = elements[0].toObject();
+        for (int i : indices) {
+            QJsonObject e = text;
+            e[QStringLiteral("index")] = i;
+            elements.append(e);
+        }
+        root[QStringLiteral("elements")] = elements;
+    };
+}
+
+Edit PictureData(const QByteArray& base64) {
+    return ElementMember(1, QStringLiteral("data"), QString::fromLatin1(base64),
+                         QStringLiteral("picture"));
+}
+
+quint32 Crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFF;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A PNG of one pixel whose header claims width x height.
+QByteArray PngClaiming(quint32 width, quint32 height) {
+    QByteArray png = Encoded(Pattern({1, 1}, 0), "PNG");
+    auto put = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, width);  // IHDR data starts after the signature, the length and the type
+    put(20, height);
+    put(29, Crc32(png.mid(12, 17)));
+    return png;
+}
+
+// A bitmap header claiming 100000 x 100000 pixels, with no pixels at all.
+QByteArray BmpClaimingHuge() {
+    QByteArray bmp("BM");
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](quint16 v) { bmp.append(char(v & 0xFF)).append(char(v >> 8)); };
+    u32(54), u16(0), u16(0), u32(54);
+    u32(40), u32(100000), u32(100000), u16(1), u16(24), u32(0), u32(0), u32(2835), u32(2835),
+        u32(0), u32(0);
+    return bmp;
+}
+
+}  // namespace
+
+class TestDesignFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        // ORBELLINE_WRITE_DESIGNS=1 rewrites the committed designs (the fuzzer's seeds) from
+        // the builders above; do it on purpose only, when the format changes.
+        if (qEnvironmentVariableIntValue("ORBELLINE_WRITE_DESIGNS")) {
+            QDir().mkpath(DesignsDir);
+            for (const auto& [file, make] : Seeds())
+                design::WriteDesignFile(DesignsDir + QLatin1Char('/') + QLatin1String(file),
+                                        make());
+        }
+    }
+
+    // Each design goes through the file and comes back the same: the same value, the same
+    // bytes when written again, the same rendering, and the document takes it as it is.
+    void roundTrip_data() {
+        QTest::addColumn<QString>("seed");
+        for (const auto& [file, make] : Seeds()) QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void roundTrip() {
+        QFETCH(QString, seed);
+        DesignData original;
+        for (const auto& [file, make] : Seeds())
+            if (seed == QLatin1String(file)) original = make();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(Name);
+        design::WriteDesignFile(path, original);
+        const QByteArray bytes = ReadAll(path);
+        QCOMPARE(bytes, design::SerializeDesign(original));
+
+        const DesignData read = design::ReadDesignFile(path);
+        // A picture made in memory comes back from PNG bytes: the same pixels, not the
+        // same object; everything else is compared whole.
+        if (original.background.SourceBytes().isEmpty() && !original.background.IsEmpty()) {
+            QCOMPARE(read.background.Image().convertToFormat(QImage::Format_RGB32),
+                     original.background.Image().convertToFormat(QImage::Format_RGB32));
+            original.background = read.background;
+        }
+        QVERIFY(read == original);
+        QCOMPARE(design::SerializeDesign(read), bytes);
+
+        design::Document document;
+        document.Assign(read);
+        QVERIFY(document.Data() == read);
+        QCOMPARE(design::SerializeDesign(document.Data()), bytes);
+        QCOMPARE(output::RenderDesign(document), Rendered(original));
+    }
+
+    // The committed designs, written by this version of the format, still read and write
+    // back to the same bytes: a change to the writer or the reader shows here.
+    void committedDesignsWriteBackByteExact_data() {
+        QTest::addColumn<QString>("path");
+        const QFileInfoList files = QDir(DesignsDir).entryInfoList({"*.orbl"}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QFileInfo& f : files) QTest::newRow(qPrintable(f.fileName())) << f.filePath();
+    }
+    void committedDesignsWriteBackByteExact() {
+        QFETCH(QString, path);
+        const QByteArray bytes = ReadAll(path);
+        QVERIFY(bytes.size() < 50 * 1024);  // small enough to seed the fuzzer
+        const DesignData read = design::ReadDesignFile(path);
+        QCOMPARE(design::SerializeDesign(read), bytes);
+    }
+
+    // Pictures are kept as the bytes of their files, never encoded again; the same picture
+    // placed twice comes back shared, decoded once.
+    void picturesKeepTheirFiles() {
+        const DesignData rich = Rich();
+        const QByteArray bytes = design::SerializeDesign(rich);
+        const DesignData read = design::ParseDesign(bytes, Name);
+        for (size_t i = 0; i < rich.items.size(); ++i) {
+            const auto* p = std::get_if<PictureItem>(&rich.items[i]);
+            if (!p) continue;
+            QVERIFY(bytes.contains(p->picture.SourceBytes().toBase64()));
+            QCOMPARE(std::get<PictureItem>(read.items[i]).picture.SourceBytes(),
+                     p->picture.SourceBytes());
+        }
+        QCOMPARE(read.background.SourceBytes(), rich.background.SourceBytes());
+        QCOMPARE(std::get<PictureItem>(read.items[0]).picture.Handle(),
+                 std::get<PictureItem>(read.items[4]).picture.Handle());
+    }
+
+    // Frames are single-precision twips: every float comes back with the same bits, in the
+    // shortest text that does so.
+    void framesReadBackBitExact_data() {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");  // empty: not checked
+        QTest::newRow("whole") << 7515.0f << "7515";
+        QTest::newRow("a tenth") << 0.1f << "0.1";
+        QTest::newRow("a third") << 1.0f / 3 << "0.33333334";
+        QTest::newRow("half a twip off the surface") << -7.5f << "-7.5";
+        QTest::newRow("negative zero") << -0.0f << "0";
+        QTest::newRow("smallest subnormal") << std::nextafter(0.0f, 1.0f) << "";
+        QTest::newRow("just under the limit")
+            << std::nextafter(float(design::MaxFrameTwips), 0.0f) << "99999992";
+        QTest::newRow("the limit") << float(design::MaxFrameTwips) << "";
+        QTest::newRow("above 2^24") << 16777218.0f << "16777218";
+    }
+    void framesReadBackBitExact() {
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        DesignData d = Empty();
+        d.items.push_back(TextItem{1, QStringLiteral("x"), QFont(QStringLiteral("Tahoma"), 12), 0,
+                                   QRectF(value, value, std::abs(value), std::abs(value)), true});
+        d.state.NextLabelIndex = 2;
+        const QByteArray bytes = design::SerializeDesign(d);
+        if (!text.isEmpty())
+            QVERIFY2(bytes.contains(QStringLiteral("\"frame\": [%1, %1, ").arg(text).toUtf8()),
+                     bytes.constData());
+        const QRectF frame = std::get<TextItem>(design::ParseDesign(bytes, Name).items[0]).frame;
+        const float back[] = {float(frame.left()), float(frame.top()), float(frame.width())};
+        const float wanted[] = {value == 0 ? 0.0f : value, value == 0 ? 0.0f : value,
+                                std::abs(value)};
+        QCOMPARE(std::memcmp(back, wanted, sizeof back), 0);
+    }
+
+    // Every bad file gives one message naming the file and its cause, and no design.
+    void badFilesAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cause");
+        const QByteArray good = design::SerializeDesign(Small());
+
+        QTest::newRow("empty") << QByteArray() << "the file is empty";
+        QTest::newRow("only white space") << QByteArray(" \n\t\r\n") << "the file is empty";
+        QTest::newRow("truncated") << good.left(good.size() / 2) << "damaged or incomplete";
+        QTest::newRow("truncated at the last brace")
+            << good.left(good.lastIndexOf('}')) << "damaged or incomplete";
+        QTest::newRow("garbage after the design") << good + "}"
+                                                  << "damaged or incomplete";
+        QTest::newRow("a picture, not a design")
+            << Encoded(Pattern({4, 4}, 0), "PNG") << "damaged or incomplete";
+        QTest::newRow("invalid UTF-8")
+            << QByteArray(good).replace("Text1", "Te\xC3\x28t1") << "damaged or incomplete";
+        QTest::newRow("nested a million deep")
+            << QByteArray(1000000, '[') + QByteArray(1000000, ']') << "damaged or incomplete";
+        QTest::newRow("an array") << QByteArray("[]") << "not a Quennard Orbelline Design file";
+        QTest::newRow("another program's JSON")
+            << QByteArray(R"({"name": "x", "version": 1})") << "not a Quennard Orbelline Design";
+        QTest::newRow("format missing")
+            << Edited(Top(QStringLiteral("format"), QJsonValue::Undefined))
+            << "not a Quennard Orbelline Design file";
+        QTest::newRow("newer version") << Edited(Top(QStringLiteral("version"), 2))
+                                       << "newer version of the program (design file version 2";
+        QTest::newRow("version as a string")
+            << Edited(Top(QStringLiteral("version"), QStringLiteral("1")))
+            << "'version' must be a whole number";
+        QTest::newRow("version 0") << Edited(Top(QStringLiteral("version"), 0))
+                                   << "'version' must be a whole number from 1";
+        QTest::newRow("version 1.5")
+            << Edited(Top(QStringLiteral("version"), 1.5)) << "'version' must be a whole number";
+        QTest::newRow("unknown label")
+            << Edited(Top(QStringLiteral("label"), "Maxi Disk")) << "'label' must be one of";
+        QTest::newRow("label in other case")
+            << Edited(Top(QStringLiteral("label"), "mini disk")) << "'label' must be one of";
+        QTest::newRow("misspelt member")
+            << Edited(Top(QStringLiteral("color"), "#000000")) << "unknown member 'color'";
+        QTest::newRow("counters missing")
+            << Edited(Top(QStringLiteral("counters"), QJsonValue::Undefined))
+            << "'counters' is missing";
+        QTest::newRow("background not an object")
+            << Edited(Top(QStringLiteral("background"), "white"))
+            << "'background' must be an object";
+        QTest::newRow("colour as a number")
+            << Edited(Member(QStringLiteral("background"), QStringLiteral("colour"), 16777215))
+            << "background: 'colour' must be a colour written #RRGGBB";
+        QTest::newRow("colour of three digits")
+            << Edited(Member(QStringLiteral("background"), QStringLiteral("colour"), "#FFF"))
+            << "'colour' must be a colour written #RRGGBB";
+        QTest::newRow("colour not hexadecimal")
+            << Edited(Member(QStringLiteral("background"), QStringLiteral("colour"), "#12345G"))
+            << "'colour' must be a colour written #RRGGBB";
+        QTest::newRow("colour with wide digits")
+            << Edited(Member(QStringLiteral("background"), QStringLiteral("colour"),
+                             QStringLiteral("#١٢٣٤٥٦")))
+            << "'colour' must be a colour written #RRGGBB";
+        QTest::newRow("elements not an array")
+            << Edited(Top(QStringLiteral("elements"), QJsonObject()))
+            << "'elements' must be an array";
+        QTest::newRow("element not an object")
+            << Edited([](QJsonObject& root) { root[QStringLiteral("elements")] = QJsonArray{1}; })
+            << "element 1 of 1: an element must be an object";
+        QTest::newRow("unknown element type")
+            << Edited(ElementMember(0, QStringLiteral("type"), "shape"))
+            << "element 1 of 2: 'type' must be \"text\" or \"picture\"";
+        QTest::newRow("frame missing")
+            << Edited(ElementMember(1, QStringLiteral("frame"), QJsonValue::Undefined))
+            << "element 2 of 2: 'frame' is missing";
+        QTest::newRow("a picture's member on a text")
+            << Edited(ElementMember(0, QStringLiteral("stretch"), true))
+            << "unknown member 'stretch'";
+        QTest::newRow("caption as a number")
+            << Edited(ElementMember(0, QStringLiteral("caption"), 5))
+            << "'caption' must be a string";
+        QTest::newRow("caption of a million characters")
+            << Edited(ElementMember(0, QStringLiteral("caption"), QString(1000000, QChar('x'))))
+            << "'caption' is longer than 32767 characters (1000000)";
+        QTest::newRow("family of a million characters")
+            << Edited(ElementMember(0, QStringLiteral("family"), QString(1000000, QChar('f')),
+                                    QStringLiteral("font")))
+            << "'family' is longer than 256 characters";
+        QTest::newRow("font size 0")
+            << Edited(ElementMember(0, QStringLiteral("size"), 0, QStringLiteral("font")))
+            << "the font's 'size' must be a number of points above 0";
+        QTest::newRow("font size negative")
+            << Edited(ElementMember(0, QStringLiteral("size"), -12, QStringLiteral("font")))
+            << "the font's 'size'";
+        QTest::newRow("font size huge")
+            << Edited(ElementMember(0, QStringLiteral("size"), 1e300, QStringLiteral("font")))
+            << "the font's 'size'";
+        QTest::newRow("font size as text")
+            << Edited(ElementMember(0, QStringLiteral("size"), "12", QStringLiteral("font")))
+            << "the font's 'size'";
+        QTest::newRow("bold as a number")
+            << Edited(ElementMember(0, QStringLiteral("bold"), 1, QStringLiteral("font")))
+            << "'bold' must be true or false";
+        QTest::newRow("visible as text")
+            << Edited(ElementMember(1, QStringLiteral("visible"), "yes"))
+            << "'visible' must be true or false";
+        QTest::newRow("frame of three numbers")
+            << Edited(ElementMember(0, QStringLiteral("frame"), QJsonArray{1, 2, 3}))
+            << "'frame' must be four numbers";
+        QTest::newRow("frame of text")
+            << Edited(ElementMember(0, QStringLiteral("frame"),
+                                    QJsonArray{"NaN", "NaN", "NaN", "NaN"}))
+            << "'frame' must be four numbers";
+        QTest::newRow("negative width")
+            << Edited(Frame(0, 10, 10, -1, 10)) << "'frame' must be four numbers";
+        QTest::newRow("negative height")
+            << Edited(Frame(1, 10, 10, 10, -0.001)) << "'frame' must be four numbers";
+        QTest::newRow("huge left")
+            << Edited(Frame(0, 1e300, 10, 10, 10)) << "'frame' must be four numbers";
+        QTest::newRow("top beyond the limit")
+            << Edited(Frame(1, 10, -100000001, 10, 10)) << "'frame' must be four numbers";
+        QTest::newRow("not-a-number frame")
+            << QByteArray(good).replace("[2000, 800,", "[NaN, 800,") << "damaged or incomplete";
+        QTest::newRow("index 0") << Edited(ElementMember(0, QStringLiteral("index"), 0))
+                                 << "'index' must be a whole number from 1 to 32766";
+        QTest::newRow("index 32767") << Edited(ElementMember(1, QStringLiteral("index"), 32767))
+                                     << "'index' must be a whole number from 1 to 32766";
+        QTest::newRow("index 1.5") << Edited(ElementMember(0, QStringLiteral("index"), 1.5))
+                                   << "'index' must be a whole number";
+        QTest::newRow("index as text") << Edited(ElementMember(0, QStringLiteral("index"), "1"))
+                                       << "'index' must be a whole number";
+        QTest::newRow("duplicate index")
+            << Edited(Both(MoreTexts({1}),
+                           Member(QStringLiteral("counters"), QStringLiteral("nextText"), 5)))
+            << "element 3 of 3: index 1 is used by an earlier element of the same kind";
+        QTest::newRow("more texts than the counter allows")
+            << Edited(MoreTexts({2, 3}))
+            << "counters: 'nextText' is 2, but an element has the index 3";
+        QTest::newRow("counter at the highest index")
+            << Edited(Member(QStringLiteral("counters"), QStringLiteral("nextPicture"), 1))
+            << "'nextPicture' is 1, but an element has the index 1";
+        QTest::newRow("more elements than a design holds") << Edited([](QJsonObject& root) {
+            QJsonArray elements;
+            for (int i = 0; i < 2 * 32766 + 1; ++i) elements.append(QJsonObject());
+            root[QStringLiteral("elements")] = elements;
+        }) << "there are more elements (65533) than a design can hold (65532)";
+        QTest::newRow("counter beyond the range")
+            << Edited(Member(QStringLiteral("counters"), QStringLiteral("nextText"), 32768))
+            << "'nextText' must be a whole number from 0 to 32767";
+        QTest::newRow("current element negative")
+            << Edited(Member(QStringLiteral("counters"), QStringLiteral("currentPicture"), -1))
+            << "'currentPicture' must be a whole number from 0 to 32766";
+        QTest::newRow("picture not an object")
+            << Edited(ElementMember(1, QStringLiteral("picture"), "photo.jpg"))
+            << "'picture' must be an object or null";
+        QTest::newRow("picture with a name")
+            << Edited(
+                   ElementMember(1, QStringLiteral("name"), "photo.jpg", QStringLiteral("picture")))
+            << "unknown member 'name'";
+        QTest::newRow("picture data not base64")
+            << Edited(PictureData("not base64!")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data cut short")
+            << Edited(PictureData("iVBORw0KGgo")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data of text")
+            << Edited(PictureData(QByteArray("no picture here").toBase64()))
+            << "element 2 of 2: the picture cannot be read (the file is not in a known picture "
+               "format)";
+        QTest::newRow("picture data empty")
+            << Edited(PictureData("")) << "the picture cannot be read";
+        QTest::newRow("PNG claiming 100000 x 100000")
+            << Edited(PictureData(PngClaiming(100000, 100000).toBase64()))
+            << "the picture cannot be read (the picture is too large (100000 by 100000 pixels))";
+        QTest::newRow("bitmap claiming 100000 x 100000")
+            << Edited(PictureData(BmpClaimingHuge().toBase64())) << "the picture cannot be read";
+        QTest::newRow("background picture damaged")
+            << Edited(Member(
+                   QStringLiteral("background"), QStringLiteral("picture"),
+                   QJsonObject{
+                       {"data", QString::fromLatin1(
+                                    Encoded(Pattern({64, 64}, 1), "PNG").left(200).toBase64())}}))
+            << "background: the picture cannot be read";
+    }
+    void badFilesAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cause);
+        QVERIFY(bytes != design::SerializeDesign(Small()));  // the row's edit took
+        bool returned = false;
+        int number = 0;
+        const QString message = DescriptionOf(
+            [&] {
+                design::ParseDesign(bytes, Name);
+                returned = true;
+            },
+            &number);
+        QVERIFY2(!returned, "a bad file gave a design");
+        QCOMPARE(number, err::InvalidFileFormat);
+        QVERIFY2(message.startsWith(QStringLiteral("Cannot read '%1' as a design: ").arg(Name)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        QVERIFY2(message.size() < 400, qPrintable(message));  // one cause, not a dump
+    }
+
+    // The limits at their edges: the last value accepted and the first refused.
+    void limitsAtTheirEdges_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("accepted");
+        const QString caption = QStringLiteral("caption");
+        const QString font = QStringLiteral("font");
+        const QString counters = QStringLiteral("counters");
+        auto row = [](const char* name, const Edit& edit, bool accepted) {
+            QTest::newRow(name) << Edited(edit) << accepted;
+        };
+        row("caption of 32767", ElementMember(0, caption, QString(32767, QChar('c'))), true);
+        row("caption of 32768", ElementMember(0, caption, QString(32768, QChar('c'))), false);
+        row("family of 256", ElementMember(0, "family", QString(256, QChar('f')), font), true);
+        row("family of 257", ElementMember(0, "family", QString(257, QChar('f')), font), false);
+        row("font size 2048", ElementMember(0, "size", 2048, font), true);
+        row("font size 2048.01", ElementMember(0, "size", 2048.01, font), false);
+        row("font size a hundredth", ElementMember(0, "size", 0.01, font), true);
+        row("frame at the limits", Frame(0, -1e8, 1e8, 1e8, 1e8), true);
+        row("width beyond the limit", Frame(0, 0, 0, 100000001, 0), false);
+        row("width 0", Frame(1, 0, 0, 0, 0), true);
+        row("index 32766",
+            Both(ElementMember(0, "index", 32766), Member(counters, "nextText", 32767)), true);
+        row("counter 32767", Member(counters, "nextText", 32767), true);
+        row("counter 32768", Member(counters, "nextText", 32768), false);
+        row("counter just above the highest index",
+            Both(MoreTexts({7}), Member(counters, "nextText", 8)), true);
+        row("counter at the highest index", Both(MoreTexts({7}), Member(counters, "nextText", 7)),
+            false);
+        row("counter 0 with no element of its kind",
+            Both(Top("elements", QJsonArray()), Member(counters, "nextText", 0)), true);
+        row("counter 0 under an element", Member(counters, "nextText", 0), false);
+        row("a current element that is gone", Member(counters, "currentText", 32766), true);
+        row("current element 32767", Member(counters, "currentText", 32767), false);
+    }
+    void limitsAtTheirEdges() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, accepted);
+        DesignData read;
+        const QString message = DescriptionOf([&] { read = design::ParseDesign(bytes, Name); });
+        QVERIFY2(message.isEmpty() == accepted, qPrintable(message));
+        if (!accepted) return;
+        // What is accepted is a design like any other: it writes back and reads again.
+        const QByteArray written = design::SerializeDesign(read);
+        QVERIFY(design::ParseDesign(written, Name) == read);
+        design::Document document;
+        document.Assign(read);
+        QVERIFY(document.Data() == read);
+    }
+
+    // Reading a file: the size is known before anything is read, and nothing that is not a
+    // regular file is waited on.
+    void readingFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing" << err::FileNotFound << "File not found";
+        QTest::newRow("folder") << "folder" << err::InvalidFileFormat << "it is a folder";
+        QTest::newRow("named pipe") << "fifo" << err::InvalidFileFormat << "not a regular file";
+        QTest::newRow("over 1 GiB")
+            << "huge" << err::InvalidFileFormat << "the file is too large (more than 1024 MiB)";
+        QTest::newRow("bad content") << "bad" << err::InvalidFileFormat << "damaged or incomplete";
+    }
+    void readingFiles() {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(Name);
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("huge")) {
+            // Sparse: the size is there, the disk space is not.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(design::SerializeDesign(Empty()));
+            QVERIFY(f.resize(design::MaxDesignFileBytes + 1));
+        } else if (kind == QLatin1String("bad")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"format\": ");
+        }
+        int got = 0;
+        const QString message = DescriptionOf([&] { design::ReadDesignFile(path); }, &got);
+        QCOMPARE(got, number);
+        QVERIFY2(message.contains(QLatin1Char('\'') + path + QLatin1Char('\'')),
+                 qPrintable(message));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+    }
+
+    // A failed write names the file and the cause, and leaves no file behind.
+    void writeFailureNamesFileAndCause() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("no such folder/") + Name);
+        int number = 0;
+        const QString message =
+            DescriptionOf([&] { design::WriteDesignFile(path, Rich()); }, &number);
+        QCOMPARE(number, err::PathFileAccess);
+        QVERIFY2(message.startsWith(QStringLiteral("Cannot write '%1': ").arg(path)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("no such file or directory")), qPrintable(message));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);  // fonts and pictures, no widgets
+    TestDesignFile test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_design_file.moc"
