@@ -9,6 +9,7 @@
 #include "elements/PictureElements.h"
 #include "elements/ResizeHandles.h"
 #include "elements/TextElements.h"
+#include "output/SheetPrinter.h"
 #include "platform/CommonDialog.h"
 #include "platform/ControlArray.h"
 #include "platform/ImageControl.h"
@@ -184,6 +185,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The print path of OutputDesign: the print dialog with its "Label sheet" page, then
+    // the page or the sheets. Raises the dialog's cancel error like the other steps.
+    void PrintDesign();
+    void PrintCalibrationPage(const output::SheetLayout& layout,
+                              const output::SheetCalibration& calibration,
+                              const QString& printerName);
+
     // The command host, for the feature classes.
     void PopupMenu(Menu menu) override;
     void SetSizeMark(SizeMark mark, bool checked) override;

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -15,6 +14,7 @@
 #include <set>
 
 #include "platform/RuntimeError.h"
+#include "platform/SaveFile.h"
 
 namespace design {
 
@@ -493,26 +493,8 @@ DesignData ReadDesignFile(const QString& fileName) {
 }
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {
-    auto fail = [&](const QString& cause) {
-        throw RuntimeError(err::PathFileAccess,
-                           QStringLiteral("Cannot write %1: %2.").arg(Quoted(fileName), cause));
-    };
     // Made first, so that a failing write is a failing write and its error is the cause.
-    const QByteArray bytes = SerializeDesign(design);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString().toLower());
-    // A short write (the disk filled up on the way) is no error yet: the next write tells.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            // Read before cancelling: cancelling replaces the cause with its own words.
-            const QString cause = file.errorString().toLower();
-            file.cancelWriting();
-            fail(cause);
-        }
-        done += n;
-    }
-    if (!file.commit()) fail(file.errorString().toLower());
+    platform::WriteFileAtomically(fileName, SerializeDesign(design));
 }
 
 }  // namespace design

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QString>
+
+#include "output/SheetPrinter.h"
+
+class QPainter;
 
 namespace design {
 class Document;
@@ -21,6 +26,18 @@ ExportKind ExportKindForFile(const QString& fileName, ExportKind fallback);
 // save; raises a platform::RuntimeError naming the file and the cause.
 void ExportDesign(const design::Document& document, const QString& fileName, ExportKind kind,
                   int dpi = 600);
+
+// Draws the design on a page (printer, PDF, image) whose painter draws at `resolution`
+// dots per inch, at true size from the page's top-left corner: 501 by 490 pixels at 96
+// to the inch, 132.56 by 129.65 mm.
+void PaintOnPage(QPainter& painter, const design::Document& document, int resolution);
+
+// The design drawn at `dpi` into an image that carries that resolution.
+QImage RenderAtDpi(const design::Document& document, int dpi);
+
+// The design as the sheet painter wants it: drawn in the frame's pixels, with the label's
+// centre and extent there.
+SheetDesign SheetDesignOf(const design::Document& document);
 
 // Prints the design onto a label sheet layout as a PDF: every chosen position (1-based;
 // empty means all), no printer's calibration. Raises a platform::RuntimeError for an

@@ -1,10 +1,13 @@
 #include "output/Render.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <cmath>
 
 #include "design/Document.h"
 #include "design/SurfaceGeometry.h"
 #include "surface/LabelFormats.h"
+#include "surface/LabelGeometry.h"
 
 namespace output {
 
@@ -27,12 +30,31 @@ void PaintOverlay(QPainter& painter, const platform::Picture& overlay) {
 
 }  // namespace
 
+bool IsOneToOne(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::Picture))
+        return false;
+    const QTransform t = painter.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+           t.dy() == std::round(t.dy());
+}
+
 void Render(QPainter& painter, const design::Document& document, const QRect& clip,
             RenderOptions options) {
     document.Surface.Paint(painter, clip);
     if (!options.labelEdges) return;
-    PaintPrintMask(painter, document.Format);
-    PaintOverlay(painter, surface::Overlay(document.Format));
+    if (IsOneToOne(painter)) {
+        // The saved bitmap, pixel for pixel as it always was: the masks' own pictures.
+        PaintPrintMask(painter, document.Format);
+        PaintOverlay(painter, surface::Overlay(document.Format));
+    } else {
+        // At any other scale the label's edge is drawn from its geometry: smooth at
+        // printer resolution, vector in a PDF.
+        painter.save();
+        painter.setClipRect(QRectF(SurfaceRect), Qt::IntersectClip);
+        surface::PaintOutside(painter, document.Format);
+        painter.restore();
+    }
 }
 
 QImage RenderSurface(const design::Document& document) {

@@ -22,8 +22,11 @@ struct RenderOptions {
 };
 
 // The one drawing of a design, for every target: the surface's back colour, background
-// picture and visible elements in stacking order, then (with labelEdges) the print mask
-// and the edge overlay. Painter units are the surface's pixels; `clip` limits the work.
+// picture and visible elements in stacking order, then (with labelEdges) what lies outside
+// the label: at 1:1 on pixels the print mask and the edge overlay, as the bitmap has always
+// been; at any other scale, and on PDF, the label's edge drawn from its geometry. Painter
+// units are the surface's pixels (scale the painter for other resolutions); `clip` limits
+// the work, in those units.
 void Render(QPainter& painter, const design::Document& document, const QRect& clip,
             RenderOptions options = {});
 
@@ -35,7 +38,11 @@ QImage RenderSurface(const design::Document& document);
 // pixels whiten what lies outside the label and redraw its edge.
 QImage ApplyOverlay(const QImage& staged, const platform::Picture& overlay);
 
-// Both steps: the 501 by 490 picture that is saved and printed.
+// Both steps: the 501 by 490 picture that is saved.
 QImage RenderDesign(const design::Document& document);
+
+// True when a painter draws surface pixels onto whole device pixels, unscaled: the case in
+// which the output must be the classic bitmap exactly.
+bool IsOneToOne(const QPainter& painter);
 
 }  // namespace output

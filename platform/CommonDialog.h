@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
 #include "platform/Colors.h"
 
 class QPrinter;
+class QWidget;
 
 namespace platform {
 
@@ -16,6 +18,8 @@ struct CommonDialog {
     QString FileName;
     QString DialogTitle;
     QString Filter;
+    // In: the type offered first; out: the type chosen. 1 is the filter's first pair.
+    int FilterIndex = 1;
     QString DefaultExt;
     int32_t Flags = 0;
     bool CancelError = false;
@@ -26,6 +30,8 @@ struct CommonDialog {
     bool FontItalic = false;
     bool FontStrikethru = false;
     bool FontUnderline = false;
+    // Extra pages for the print dialog, shown after its own; not owned.
+    QList<QWidget*> OptionTabs;
 
     void ShowOpen();
     void ShowSave();

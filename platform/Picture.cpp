@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/RuntimeError.h"
+#include "platform/SaveFile.h"
 #include "platform/Units.h"
 
 namespace platform {
@@ -223,12 +223,7 @@ Picture Picture::FromBytes(const QByteArray& bytes, const QString& nameForMessag
 }
 
 void Picture::SavePicture(const QString& fileName) const {
-    auto fail = [&](const QString& cause) {
-        throw RuntimeError(err::PathFileAccess,
-                           QStringLiteral("Cannot write %1: %2.").arg(quoted(fileName), cause));
-    };
-    if (IsEmpty()) fail(QStringLiteral("there is no picture to write"));
-
+    if (IsEmpty()) CannotWrite(fileName, QStringLiteral("there is no picture to write"));
     // Encoded first, so that a failing write is a failing write and its error is the cause.
     QByteArray encoded;
     {
@@ -236,23 +231,9 @@ void Picture::SavePicture(const QString& fileName) const {
         buffer.open(QIODevice::WriteOnly);
         // RGB32 is written as a 24-bit bitmap, which every program reads.
         if (!Image().convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
-            fail(QStringLiteral("the bitmap could not be encoded"));
+            CannotWrite(fileName, QStringLiteral("the bitmap could not be encoded"));
     }
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString().toLower());
-    // A short write (the disk filled up on the way) is no error yet: the next write tells.
-    for (qint64 done = 0; done < encoded.size();) {
-        const qint64 n = file.write(encoded.constData() + done, encoded.size() - done);
-        if (n <= 0) {
-            // Read before cancelling: cancelling replaces the cause with its own words.
-            const QString cause = file.errorString().toLower();
-            file.cancelWriting();
-            fail(cause);
-        }
-        done += n;
-    }
-    if (!file.commit()) fail(file.errorString().toLower());
+    WriteFileAtomically(fileName, encoded);
 }
 
 quint64 Picture::Handle() const {

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-void Printer::PaintPicture(const Picture& picture, double x, double y) {
+QPainter& Printer::Painter() {
     if (!painter_) {
         printer_.setFullPage(true);
         painter_ = std::make_unique<QPainter>();
@@ -21,10 +21,15 @@ void Printer::PaintPicture(const Picture& picture, double x, double y) {
         // A label is a picture for the eye: no lossy compression on its way to the page.
         painter_->setRenderHint(QPainter::LosslessImageRendering);
     }
+    return *painter_;
+}
+
+void Printer::PaintPicture(const Picture& picture, double x, double y) {
+    QPainter& painter = Painter();
     const double scale = printer_.resolution() / 96.0;
     const QSizeF size = QSizeF(picture.PixelSize()) * scale;
     const QPointF at(x / TwipsPerPixel * scale, y / TwipsPerPixel * scale);
-    painter_->drawImage(QRectF(at, size), picture.Image());
+    painter.drawImage(QRectF(at, size), picture.Image());
 }
 
 void Printer::EndDoc() {

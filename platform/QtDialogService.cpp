@@ -124,10 +124,21 @@ void QtDialogService::Beep() {
 }
 
 namespace {
+// The patterns of a name filter as Qt writes it: those in its last parentheses.
+QStringList QtFilterPatterns(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) return {};
+    return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 bool runFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
     QFileDialog fd(QApplication::activeWindow(), dialog.DialogTitle);
     fd.setAcceptMode(mode);
-    fd.setNameFilters(QtNameFilters(dialog.Filter));
+    const QStringList filters = QtNameFilters(dialog.Filter);
+    fd.setNameFilters(filters);
+    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
+        fd.selectNameFilter(filters[dialog.FilterIndex - 1]);
     if (mode == QFileDialog::AcceptOpen) {
         fd.setFileMode((dialog.Flags & ofn::FileMustExist) ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
@@ -136,10 +147,22 @@ bool runFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
         ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
         fd.setDefaultSuffix(ext);
         fd.setOption(QFileDialog::DontConfirmOverwrite, !(dialog.Flags & ofn::OverwritePrompt));
+        // A name typed without an extension takes that of the type chosen, not always the
+        // first type's.
+        auto followType = [&fd, ext](const QString& filter) {
+            const QStringList patterns = QtFilterPatterns(filter);
+            QString suffix = patterns.isEmpty() ? ext : patterns.first();
+            suffix.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+            fd.setDefaultSuffix(suffix.isEmpty() ? ext : suffix);
+        };
+        followType(fd.selectedNameFilter());
+        QObject::connect(&fd, &QFileDialog::filterSelected, &fd, followType);
     }
     if (!dialog.FileName.isEmpty()) fd.selectFile(dialog.FileName);
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
     dialog.FileName = fd.selectedFiles().first();
+    dialog.FilterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
+    if (dialog.FilterIndex < 1) dialog.FilterIndex = 1;
     return true;
 }
 }  // namespace
@@ -217,9 +240,13 @@ bool QtDialogService::ShowFont(CommonDialog& dialog) {
     return true;
 }
 
-bool QtDialogService::ShowPrinter(CommonDialog&, QPrinter& printer) {
+bool QtDialogService::ShowPrinter(CommonDialog& d, QPrinter& printer) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    if (!d.OptionTabs.isEmpty()) dialog.setOptionTabs(d.OptionTabs);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The dialog adopts its option pages; they belong to the caller, who reads them next.
+    for (QWidget* tab : d.OptionTabs) tab->setParent(nullptr);
+    return accepted;
 }
 
 void QtDialogService::PopupMenu(QMenu& menu, const QPoint& globalPos) {

@@ -281,7 +281,10 @@ void TestOutput::saveDialogAskedEachTime() {
     for (const auto& call : saves) {
         QCOMPARE(call.dialog.DialogTitle, QStringLiteral("Save As"));
         QCOMPARE(call.dialog.DefaultExt, QStringLiteral("*.bmp"));
-        QCOMPARE(call.dialog.Filter, QStringLiteral("Windows Bitmap (*.bmp) |*.bmp"));
+        // The classic bitmap stays the first type and the one offered.
+        QVERIFY2(call.dialog.Filter.startsWith(QStringLiteral("Windows Bitmap (*.bmp) |*.bmp|")),
+                 qPrintable(call.dialog.Filter));
+        QCOMPARE(call.dialog.FilterIndex, 1);
         QCOMPARE(call.dialog.Flags, 2621446);
         QVERIFY(call.dialog.CancelError);
         QCOMPARE(call.dialog.FileName, QString());  // also after a save that chose a name
@@ -308,8 +311,8 @@ void TestOutput::cancelledSave() {
 void TestOutput::bitmapWhateverTheName_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("bmp") << "label.bmp";
-    QTest::newRow("png") << "label.png";
     QTest::newRow("jpg") << "label.jpg";
+    QTest::newRow("txt") << "label.txt";
     QTest::newRow("no extension") << "label";
 }
 
@@ -411,31 +414,47 @@ void TestOutput::printToPdf() {
     QVERIFY(lw.dialogs().CallsOf(QStringLiteral("Printer")).at(0).dialog.CancelError);
     QVERIFY(QFile::exists(pdf));
 
-    // One picture, 501 by 490 at 96 per inch (132.56 by 129.65 mm), not JPEG-compressed.
+    // The picture goes to the page as itself (80 by 100, not JPEG-compressed), drawn at 96
+    // per inch like everything else; the rest of the page is drawn, not a picture.
     const std::optional<QString> list = Run(pdfimages, {QStringLiteral("-list"), pdf});
     QVERIFY(list);
     const QStringList lines = list->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);  // two header lines and one image
     const QStringList f = lines[2].simplified().split(QLatin1Char(' '));
     QCOMPARE(f.value(0), QStringLiteral("1"));  // page
-    QCOMPARE(f.value(3), QStringLiteral("501"));
-    QCOMPARE(f.value(4), QStringLiteral("490"));
+    QCOMPARE(f.value(3), QStringLiteral("80"));
+    QCOMPARE(f.value(4), QStringLiteral("100"));
     QCOMPARE(f.value(8), QStringLiteral("image"));  // lossless: neither jpeg nor jpx
     QCOMPARE(f.value(12), QStringLiteral("96"));
     QCOMPARE(f.value(13), QStringLiteral("96"));
 
-    // At 96 per inch the page shows the picture pixel for pixel from its top-left corner.
-    // (Cairo draws an image at 1:1 unfiltered; poppler's own renderer would blur its edges.)
+    // At 96 per inch the page shows the saved picture from its top-left corner: the same
+    // pixels but where the label's edge is drawn smooth, within a pixel of it.
     QVERIFY(Run(pdftocairo,
                 {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}));
     const QImage page(dir.filePath(QStringLiteral("page.png")));
     QVERIFY(page.width() > SurfaceWidth && page.height() > SurfaceHeight);
     const QImage expected = w.picFinal.Image();
+    const QImage overlay = w.imgTMP.Image();
+    auto nearEdge = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint p(x + dx, y + dy);
+                if (!overlay.valid(p)) continue;
+                const QRgb o = overlay.pixel(p);
+                if (qAlpha(o) != 0 && (o & 0xFFFFFF) != 0xFFFFFF) return true;  // rim or frame
+            }
+        return false;
+    };
     for (int y = 0; y < SurfaceHeight; ++y)
-        for (int x = 0; x < SurfaceWidth; ++x)
-            if ((page.pixel(x, y) | 0xFF000000) != (expected.pixel(x, y) | 0xFF000000))
+        for (int x = 0; x < SurfaceWidth; ++x) {
+            const QRgb a = page.pixel(x, y), e = expected.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                                    std::abs(qBlue(a) - qBlue(e))});
+            if (d > 8 && !nearEdge(x, y))
                 QFAIL(qPrintable(QStringLiteral("page pixel (%1, %2) differs").arg(x).arg(y)));
+        }
     for (int y = 0; y < page.height(); y += 7)
         QCOMPARE(page.pixel(SurfaceWidth + 2, y) | 0xFF000000, qRgb(255, 255, 255));
 }

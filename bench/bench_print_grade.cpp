@@ -1,0 +1,118 @@
+// Print-grade output of a busy design (200 texts, 20 pictures, one of them a 24-megapixel
+// photograph stretched over the label): drawn at 600 dpi into an image, exported as a
+// 600-dpi PNG and as a PDF, and the memory a 600-dpi export takes on top of the design.
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "design/Document.h"
+#include "output/Export.h"
+
+using namespace platform;
+
+namespace {
+
+QString Photograph(const QTemporaryDir& dir) {
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
+    return path;
+}
+
+struct BusyDesign {
+    QTemporaryDir dir;
+    design::Document doc;
+
+    BusyDesign() {
+        doc.Surface.SetBackColor(0xE0F0FF);
+        ImageControl& photo = doc.imgBG.Load(1);
+        photo.SetPicture(Picture::LoadPicture(Photograph(dir)));
+        photo.SetStretch(true);
+        photo.SetWidth(6800);
+        photo.SetHeight(6800);
+        photo.Move(360, 360);
+        photo.SetVisible(true);
+        QImage small(320, 240, QImage::Format_RGB32);
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                small.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        for (int i = 2; i <= 20; ++i) {
+            ImageControl& e = doc.imgBG.Load(i);
+            e.SetPicture(Picture(small));
+            if (i % 2 == 0) {
+                e.SetStretch(true);
+                e.SetWidth(2400);
+                e.SetHeight(1800);
+            }
+            e.Move(200 + (i * 1301) % 5000, 300 + (i * 733) % 5000);
+            e.SetVisible(true);
+        }
+        const char* faces[] = {"Tahoma", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
+        for (int i = 1; i <= 200; ++i) {
+            Label& l = doc.lblCD.Load(i);
+            l.SetCaption(QStringLiteral("Text%1").arg(i));
+            l.SetFontName(QString::fromLatin1(faces[i % 4]));
+            l.SetFontSize(9 + i % 12);
+            l.Move(300 + (i * 397) % 6000, 400 + (i * 211) % 6400);
+            l.SetVisible(true);
+        }
+        doc.State = {201, 21, 1, 1};
+    }
+};
+
+double StatusMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ')[0].toDouble() / 1024;
+    return 0;
+}
+
+}  // namespace
+
+static void BM_Render600Dpi(benchmark::State& state) {
+    BusyDesign d;
+    for (auto _ : state) benchmark::DoNotOptimize(output::RenderAtDpi(d.doc, 600));
+}
+BENCHMARK(BM_Render600Dpi)->Unit(benchmark::kMillisecond);
+
+static void Export(benchmark::State& state, output::ExportKind kind, const char* name) {
+    BusyDesign d;
+    const QString file = d.dir.filePath(QString::fromLatin1(name));
+    for (auto _ : state) output::ExportDesign(d.doc, file, kind, 600);
+}
+
+static void BM_ExportPng600Dpi(benchmark::State& state) {
+    Export(state, output::ExportKind::Png, "busy.png");
+}
+BENCHMARK(BM_ExportPng600Dpi)->Unit(benchmark::kMillisecond);
+
+static void BM_ExportPdf(benchmark::State& state) {
+    Export(state, output::ExportKind::Pdf, "busy.pdf");
+}
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of one 600-dpi PNG export above what the design already holds.
+static void BM_Export600DpiPeakMemory(benchmark::State& state) {
+    BusyDesign d;
+    const QString file = d.dir.filePath(QStringLiteral("peak.png"));
+    output::ExportDesign(d.doc, file, output::ExportKind::Png, 600);  // caches warmed
+    for (auto _ : state) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        const double before = StatusMiB("VmRSS:");
+        output::ExportDesign(d.doc, file, output::ExportKind::Png, 600);
+        state.counters["AboveIdleMiB"] = StatusMiB("VmHWM:") - before;
+        state.counters["PeakReset"] = reset ? 1 : 0;
+    }
+}
+BENCHMARK(BM_Export600DpiPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+ORBELLINE_BENCHMARK_MAIN();

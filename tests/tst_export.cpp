@@ -1,0 +1,326 @@
+// Print-grade output: the design drawn at 300 and 600 dpi and as a PDF, through the save
+// dialog's types and on the printed page. Checked by reading the files back and with
+// poppler's tools where they are installed.
+
+#include <QFile>
+#include <QImageReader>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <optional>
+
+#include "app/LabelSheetTab.h"
+#include "design/Document.h"
+#include "kit/TestSupport.h"
+#include "output/Export.h"
+#include "output/Render.h"
+#include "platform/CommonDialog.h"
+#include "surface/LabelGeometry.h"
+
+using namespace platform;
+
+namespace {
+
+QString Tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+std::optional<QString> Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray Head(const QString& path, int n) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+
+QImage Pattern(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4 & 0xFF, y * 4 & 0xFF, (x ^ y) & 0xFF));
+    return image;
+}
+
+Label& AddText(design::Document& d, int index, const QString& caption, double left, double top) {
+    Label& t = d.lblCD.Load(index);
+    t.SetCaption(caption);
+    t.SetFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+    t.SetForeColor(0x800000);
+    t.Move(left, top);
+    t.SetVisible(true);
+    return t;
+}
+
+// The bounding box of the pixels darker than mid-grey in blue, where only the text is.
+QRectF DarkBox(const QImage& image, double scale) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) < 160 && qGreen(image.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return QRectF(box.left() / scale, box.top() / scale, box.width() / scale, box.height() / scale);
+}
+
+}  // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+private slots:
+    // The save dialog's types, and a typed extension that names one of them.
+    void saveAsEachType_data() {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::addColumn<int>("dpi");  // PNG only
+        QTest::newRow("bitmap") << 1 << "a.bmp" << QByteArray("BM") << 0;
+        QTest::newRow("png 300") << 2 << "a.png" << QByteArray("\x89PNG") << 300;
+        QTest::newRow("png 600") << 3 << "a.png" << QByteArray("\x89PNG") << 600;
+        QTest::newRow("png 300, no extension") << 2 << "a" << QByteArray("\x89PNG") << 300;
+        QTest::newRow(".png typed under the bitmap type")
+            << 1 << "a.png" << QByteArray("\x89PNG") << 600;
+        QTest::newRow("pdf") << 4 << "a.pdf" << QByteArray("%PDF") << 0;
+        QTest::newRow(".pdf typed under a png type") << 2 << "a.pdf" << QByteArray("%PDF") << 0;
+        QTest::newRow(".bmp typed under the pdf type") << 4 << "a.bmp" << QByteArray("BM") << 0;
+        QTest::newRow("other name under the pdf type") << 4 << "a.txt" << QByteArray("%PDF") << 0;
+        QTest::newRow("design") << 5 << "a.orbl" << QByteArray("{") << 0;
+        QTest::newRow(".orbl typed under the bitmap type") << 1 << "a.orbl" << QByteArray("{") << 0;
+    }
+    void saveAsEachType() {
+        QFETCH(int, filterIndex);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        QFETCH(int, dpi);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        LoadedWindow lw;
+        lw.w().InsertText();
+        lw.dialogs().AnswerDialog([&](CommonDialog& d) {
+            d.FileName = path;
+            d.FilterIndex = filterIndex;
+            return true;
+        });
+        lw.dialogs().AnswerMsgBox(mb::IdOk);
+        lw.w().OutputDesign(false);
+
+        QVERIFY(lw.w().Saved);
+        const auto boxes = lw.dialogs().CallsOf(QStringLiteral("MsgBox"));
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].title, QStringLiteral("Success"));
+        QVERIFY(boxes[0].text.contains(path));
+        QCOMPARE(Head(path, magic.size()), magic);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+        if (dpi) {
+            const QImage png = QImageReader(path, "PNG").read();
+            QCOMPARE(png.size(),
+                     QSize(int(std::ceil(501 * dpi / 96.0)), int(std::ceil(490 * dpi / 96.0))));
+            QCOMPARE(png.dotsPerMeterX(), int(std::lround(dpi / 0.0254)));
+            QCOMPARE(png.dotsPerMeterY(), int(std::lround(dpi / 0.0254)));
+        }
+    }
+
+    // A PDF is one page the size of the frame, with the text as text and the picture at
+    // its own resolution.
+    void pdfCarriesTextAndPictures() {
+        const QString pdfinfo = Tool("pdfinfo"), pdffonts = Tool("pdffonts"),
+                      pdftotext = Tool("pdftotext"), pdfimages = Tool("pdfimages");
+        if (pdfinfo.isEmpty() || pdffonts.isEmpty() || pdftotext.isEmpty() || pdfimages.isEmpty())
+            QSKIP("poppler-utils are not installed");
+        design::Document d;
+        d.Surface.SetBackColor(0xE0F0FF);
+        AddText(d, 1, QStringLiteral("Holiday Snaps"), 1500, 1200);
+        ImageControl& p = d.imgBG.Load(1);
+        p.SetPicture(Picture(Pattern({640, 480})));
+        p.SetStretch(true);
+        p.SetWidth(3000);
+        p.SetHeight(2250);
+        p.Move(2000, 3000);
+        p.SetVisible(true);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+        output::ExportDesign(d, pdf, output::ExportKind::Pdf);
+
+        const QString info = Run(pdfinfo, {pdf}).value_or(QString());
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
+                 qPrintable(info));
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                .match(info);
+        QVERIFY(size.hasMatch());
+        // Qt keeps page sizes in whole points: 375.75 by 367.5 becomes 376 by 367 or 368.
+        QVERIFY2(std::abs(size.captured(1).toDouble() - 501 * 72 / 96.0) <= 0.5, qPrintable(info));
+        QVERIFY2(std::abs(size.captured(2).toDouble() - 490 * 72 / 96.0) <= 0.5, qPrintable(info));
+
+        const QStringList fonts =
+            Run(pdffonts, {pdf}).value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(
+            fonts.size() >= 3 && fonts.join(QLatin1Char(' ')).contains(QLatin1String("DejaVu")),
+            qPrintable(fonts.join(QLatin1Char('\n'))));
+        QVERIFY(Run(pdftotext, {pdf, QStringLiteral("-")})
+                    .value_or(QString())
+                    .contains(QLatin1String("Holiday Snaps")));
+        const QStringList images = Run(pdfimages, {QStringLiteral("-list"), pdf})
+                                       .value_or(QString())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(images.size() >= 3);
+        bool source = false;
+        for (int i = 2; i < images.size(); ++i) {
+            const QStringList f = images[i].simplified().split(QLatin1Char(' '));
+            source |= f.value(3) == QLatin1String("640") && f.value(4) == QLatin1String("480");
+        }
+        QVERIFY2(source, qPrintable(images.join(QLatin1Char('\n'))));
+    }
+
+    // At 600 dpi the ring's edges lie within one 600-dpi pixel of the geometry.
+    void ringEdgeAt600Dpi_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("Standard") << int(design::Standard);
+        QTest::newRow("Mini Disk") << int(design::MiniDisk);
+    }
+    void ringEdgeAt600Dpi() {
+        QFETCH(int, format);
+        design::Document d;
+        d.Format = format;
+        d.Surface.SetBackColor(0x000000);
+        const QImage image = output::RenderAtDpi(d, 600);
+        const double scale = 600 / 96.0;
+        const auto& g = surface::FormatGeometry(format).print;
+        const QPointF centre = g.outerCentre * scale;
+        const double outer = std::sqrt(g.outerR2) * scale;
+        for (int ray = 0; ray < 64; ++ray) {
+            const double a = ray * 2 * M_PI / 64;
+            // Outward from well inside the ring, the first pixel more white than black,
+            // measured at its centre.
+            const QPointF dir(std::cos(a), std::sin(a));
+            double r = outer - 20;
+            for (double t = outer - 20; t < outer + 20; t += 0.25) {
+                const QPointF at = centre + dir * t;
+                const QPoint p(int(std::floor(at.x())), int(std::floor(at.y())));
+                r = QLineF(centre, QPointF(p) + QPointF(0.5, 0.5)).length();
+                if (!image.valid(p) || qRed(image.pixel(p)) > 127) break;
+            }
+            QVERIFY2(
+                std::abs(r - outer) <= 1.5,
+                qPrintable(
+                    QStringLiteral("ray %1: white at %2, edge at %3").arg(ray).arg(r).arg(outer)));
+        }
+    }
+
+    // Text drawn at 600 dpi lies where the 1:1 bitmap has it, within one 1:1 pixel.
+    void textStaysInPlace_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<double>("size");
+        QTest::newRow("short") << "Abc" << 12.0;
+        QTest::newRow("long") << "A much longer caption, wide" << 14.0;
+        QTest::newRow("large") << "BIG" << 36.0;
+    }
+    void textStaysInPlace() {
+        QFETCH(QString, caption);
+        QFETCH(double, size);
+        design::Document d;
+        d.Format = design::JewelCase;
+        Label& t = AddText(d, 1, caption, 900, 2000);
+        t.SetFont(QFont(QStringLiteral("Tahoma"), size));
+        const QRectF small = DarkBox(output::RenderDesign(d), 1);
+        const QRectF large = DarkBox(output::RenderAtDpi(d, 600), 600 / 96.0);
+        QVERIFY(!small.isEmpty() && !large.isEmpty());
+        QVERIFY2(std::abs(small.left() - large.left()) <= 1 &&
+                     std::abs(small.top() - large.top()) <= 1 &&
+                     std::abs(small.right() - large.right()) <= 1 &&
+                     std::abs(small.bottom() - large.bottom()) <= 1,
+                 qPrintable(QStringLiteral("1:1 (%1,%2)-(%3,%4), 600 dpi (%5,%6)-(%7,%8)")
+                                .arg(small.left())
+                                .arg(small.top())
+                                .arg(small.right())
+                                .arg(small.bottom())
+                                .arg(large.left())
+                                .arg(large.top())
+                                .arg(large.right())
+                                .arg(large.bottom())));
+    }
+
+    // The printed page carries the text as text too.
+    void printedPageCarriesText() {
+        const QString pdftotext = Tool("pdftotext");
+        if (pdftotext.isEmpty()) QSKIP("poppler-utils are not installed");
+        LoadedWindow lw;
+        lw.w().InsertText();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        lw.dialogs().AnswerPrintToPdf(pdf);
+        lw.w().OutputDesign(true);
+        QVERIFY(lw.dialogs().CallsOf(QStringLiteral("MsgBox")).empty());
+        QVERIFY(Run(pdftotext, {pdf, QStringLiteral("-")})
+                    .value_or(QString())
+                    .contains(QLatin1String("Text1")));
+    }
+
+    // The print dialog's "Label sheet" page sends the design onto a sheet layout: here the
+    // first of two discs on A4, as a person would pick them in that page.
+    void printOntoALabelSheet() {
+        const QString pdfinfo = Tool("pdfinfo"), pdftoppm = Tool("pdftoppm");
+        if (pdfinfo.isEmpty() || pdftoppm.isEmpty()) QSKIP("poppler-utils are not installed");
+        LoadedWindow lw;
+        lw.w().picBG->SetBackColor(0x000000);  // a black ring, easy to find on the page
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        bool tabOffered = false;
+        lw.dialogs().AnswerPrinter([&](CommonDialog& d, QPrinter& printer) {
+            auto* tab =
+                d.OptionTabs.isEmpty() ? nullptr : dynamic_cast<LabelSheetTab*>(d.OptionTabs[0]);
+            tabOffered = tab && tab->windowTitle() == QLatin1String("Label sheet");
+            if (tab) {
+                output::SheetChoice choice;
+                choice.layoutName = QStringLiteral("A4, 2 discs of 117.4 mm");
+                choice.positions = {1};
+                tab->SetChoice(choice);
+            }
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        lw.w().OutputDesign(true);
+        QVERIFY(tabOffered);
+        QVERIFY(lw.dialogs().CallsOf(QStringLiteral("MsgBox")).empty());
+        QVERIFY(Run(pdfinfo, {pdf}).value_or(QString()).contains(QLatin1String("(A4)")));
+
+        // At 50 dpi: the ring of position 1 is black around (104.7, 80.5) mm, position 2 at
+        // (104.7, 217.5) mm is left blank.
+        QVERIFY(Run(pdftoppm,
+                    {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                     QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("sheet"))}));
+        const QImage page(dir.filePath(QStringLiteral("sheet.png")));
+        auto at = [&](double xMm, double yMm) {
+            return page.pixel(int(xMm / 25.4 * 50), int(yMm / 25.4 * 50));
+        };
+        const double ringMm = 40;  // between the hole and the edge
+        QCOMPARE(qRed(at(104.7 + ringMm, 80.5)), 0);
+        QCOMPARE(qRed(at(104.7, 80.5 - ringMm)), 0);
+        QCOMPARE(at(104.7 + ringMm, 217.5), qRgb(255, 255, 255));
+    }
+
+    // An export that cannot be written says why and leaves nothing behind.
+    void failedExportNamesFileAndCause() {
+        design::Document d;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing/label.png"));
+        try {
+            output::ExportDesign(d, path, output::ExportKind::Png, 300);
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QVERIFY2(e.Description().contains(path), qPrintable(e.Description()));
+            QVERIFY2(e.Description().contains(QLatin1String("no such file")),
+                     qPrintable(e.Description()));
+        }
+        QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"
