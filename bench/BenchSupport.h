@@ -5,11 +5,13 @@
 #include <QApplication>
 
 #include "app/Startup.h"
+#include "platform/Fonts.h"
 
 // Benchmarks draw into offscreen windows, with the program's fonts, like the tests do.
 #define ORBELLINE_BENCHMARK_MAIN()                                        \
     int main(int argc, char** argv) {                                     \
         qputenv("QT_QPA_PLATFORM", "offscreen");                          \
+        platform::UseLargeGlyphCache();                                   \
         QApplication app(argc, argv);                                     \
         RegisterTahoma();                                                 \
         benchmark::Initialize(&argc, argv);                               \

@@ -28,8 +28,17 @@ struct BusyDesign {
     QTemporaryDir dir;
     design::Document doc;
 
-    BusyDesign() {
+    // What to leave out, to see where the time goes.
+    enum Part { All, NoPhotograph, OnlyPhotograph, OnlyTexts };
+
+    explicit BusyDesign(Part part = All) {
         doc.Surface.SetBackColor(0xE0F0FF);
+        if (part != NoPhotograph && part != OnlyTexts) AddPhotograph();
+        if (part == OnlyPhotograph) return;
+        AddTheRest(part != OnlyTexts);
+    }
+
+    void AddPhotograph() {
         ImageControl& photo = doc.imgBG.Load(1);
         photo.SetPicture(Picture::LoadPicture(Photograph(dir)));
         photo.SetStretch(true);
@@ -37,11 +46,14 @@ struct BusyDesign {
         photo.SetHeight(6800);
         photo.Move(360, 360);
         photo.SetVisible(true);
+    }
+
+    void AddTheRest(bool pictures) {
         QImage small(320, 240, QImage::Format_RGB32);
         for (int y = 0; y < small.height(); ++y)
             for (int x = 0; x < small.width(); ++x)
                 small.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-        for (int i = 2; i <= 20; ++i) {
+        for (int i = 2; pictures && i <= 20; ++i) {
             ImageControl& e = doc.imgBG.Load(i);
             e.SetPicture(Picture(small));
             if (i % 2 == 0) {
@@ -76,11 +88,13 @@ double StatusMiB(const char* field) {
 
 }  // namespace
 
+// Argument 0: the whole design; 1: without the photograph; 2: the photograph alone; 3: the
+// texts alone.
 static void BM_Render600Dpi(benchmark::State& state) {
-    BusyDesign d;
+    BusyDesign d(BusyDesign::Part(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(output::RenderAtDpi(d.doc, 600));
 }
-BENCHMARK(BM_Render600Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render600Dpi)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 static void Export(benchmark::State& state, output::ExportKind kind, const char* name) {
     BusyDesign d;
