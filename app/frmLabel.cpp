@@ -231,6 +231,8 @@ bool frmLabel::Form_Load() {
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
+    // The loaded design, empty with its counters set, is where the undo history starts.
+    RecordStep();
     if (LoadFinished) LoadFinished();
     // Once the window is up and the start-up sequence has run its course.
     QTimer::singleShot(0, this, [this] { RunHandler([&] { OfferRecovery(); }); });
