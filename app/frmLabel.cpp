@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -60,6 +61,10 @@ frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
     CreateControls();
     CreateToolbars();
     BindEvents();
+    // After the commands' own bindings, so that each boundary sees the command's result.
+    CreateStepBoundaries();
+    CreateKeyCommands();
+    CreateRecovery();
 }
 
 frmLabel::~frmLabel() {
@@ -226,7 +231,11 @@ bool frmLabel::Form_Load() {
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
+    // The loaded design, empty with its counters set, is where the undo history starts.
+    RecordStep();
     if (LoadFinished) LoadFinished();
+    // Once the window is up and the start-up sequence has run its course.
+    QTimer::singleShot(0, this, [this] { RunHandler([&] { OfferRecovery(); }); });
     return true;
 }
 
@@ -337,6 +346,9 @@ void frmLabel::closeEvent(QCloseEvent* event) {
 
 void frmLabel::Form_Unload() {
     unloaded_ = true;
+    // A clean close: the design was saved or given up, so there is nothing to recover.
+    if (Recovery) Recovery->Discard();
+    Recovery.reset();
     Shaper.reset();
     PopUp.reset();
 }

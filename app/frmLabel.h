@@ -4,8 +4,11 @@
 #include <array>
 #include <memory>
 
+#include "app/SavedFlag.h"
 #include "design/CommandHost.h"
+#include "design/DesignHistory.h"
 #include "design/Document.h"
+#include "design/RecoveryFile.h"
 #include "elements/PictureElements.h"
 #include "elements/ResizeHandles.h"
 #include "elements/TextElements.h"
@@ -94,7 +97,7 @@ public:
     int32_t& ResizeX = Drag.ResizeX;
     int32_t& ResizeY = Drag.ResizeY;
     bool& Resizing = Drag.Resizing;
-    bool Saved = false;
+    SavedFlag Saved;  // a Boolean; setting it True also marks the saved step (History)
 
     // --- Selection ------------------------------------------------------------------
     void ShowMove(int16_t ObjID) override { Handles->ShowMove(ObjID); }
@@ -174,6 +177,35 @@ public:
     void mnuRemovImg_Click() { Pictures->Remove(); }
     void mnuRemoveBG_Click() { BackgroundCommands->RemovePicture(); }
 
+    // --- Undo and redo (app/EditHistory.cpp) -----------------------------------------
+    // Every command changes the document directly; at each step boundary (the end of a
+    // toolbar, menu or key command, a mouse button released on the surface or a handle, the
+    // inline editor closing) RecordStep turns whatever changed since the last boundary into
+    // one undo step. A command that replaces the design by other means (opening a file)
+    // calls RecordStep when it is done, or ReplaceDesign, which does so itself.
+    design::DesignHistory History{Doc};
+    void RecordStep();
+    void Undo();
+    void Redo();
+    void ReplaceDesign(const design::DesignData& design);
+
+    // --- Keyboard (app/KeyboardCommands.cpp) ------------------------------------------
+    // What Delete and the arrow keys act on: the kind of element pressed last, its current
+    // element of that kind.
+    enum class ElementKind { None, Text, Picture };
+    ElementKind LastPressed = ElementKind::None;
+    platform::WindowlessControl* CurrentElement() const;
+    void RemoveCurrentElement();
+    void MoveCurrentElement(double dx, double dy);  // twips
+    // The window's key commands, disabled while the inline editor has the keyboard.
+    std::vector<QAction*> KeyCommands;
+
+    // --- Recovery after a crash (app/CrashRecovery.cpp) -------------------------------
+    // Null once the window has unloaded: a clean close keeps no copy.
+    std::unique_ptr<design::RecoveryFile> Recovery;
+    // Offered once, just after the load: restores the design a crashed session left.
+    void OfferRecovery();
+
     // Opens one of frmPopUp's menus at the pointer and waits.
     void PopupMenu(class QMenu* menu);
 
@@ -183,6 +215,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Step boundaries and the current element's kind, from the surface, the handles and the
+    // inline editor (app/EditHistory.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The print path of OutputDesign: the print dialog with its "Label sheet" page, then
@@ -202,6 +237,13 @@ private:
     void LoadSteps();
     void Form_Unload();
     QAction* AddButton(QToolBar* bar, const QString& key, const QString& icon, const QString& tip);
+
+    // Undo, redo, keyboard and recovery, wired once the controls exist.
+    void CreateStepBoundaries();      // app/EditHistory.cpp
+    void CreateKeyCommands();         // app/KeyboardCommands.cpp
+    void CreateRecovery();            // app/CrashRecovery.cpp
+    void AfterDesignReplaced();       // app/EditHistory.cpp
+    void EnableKeyCommands(bool on);  // app/KeyboardCommands.cpp
 
     bool unloaded_ = false;
 };

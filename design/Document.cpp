@@ -1,5 +1,7 @@
 #include "design/Document.h"
 
+#include "platform/RuntimeError.h"
+
 namespace design {
 
 using namespace platform;
@@ -66,34 +68,91 @@ void Document::UnloadElements() {
         if (imgBG.IsLoaded(i)) imgBG.Unload(i);
 }
 
+namespace {
+
+// Element settings are written only where they differ: an undo step changes one element of
+// many, and each setter repaints (and a font recomputes its metrics).
+void SetFrame(WindowlessControl& e, const QRectF& frame) {
+    e.Move(frame.left(), frame.top());
+    e.SetWidth(frame.width());
+    e.SetHeight(frame.height());
+}
+
+void Update(Label& e, const TextItem& t) {
+    if (!(e.Font() == t.font)) e.SetFont(t.font);
+    e.SetCaption(t.caption);
+    if (e.ForeColor() != t.foreColor) e.SetForeColor(t.foreColor);
+    SetFrame(e, t.frame);
+    e.SetVisible(t.visible);
+}
+
+void Update(ImageControl& e, const PictureItem& p) {
+    if (!SamePicture(e.Picture(), p.picture)) e.SetPicture(p.picture);
+    if (e.Stretch() != p.stretch) e.SetStretch(p.stretch);
+    SetFrame(e, p.frame);
+    e.SetVisible(p.visible);
+}
+
+// Unloads the loaded elements (above the template) whose index `keep` does not hold.
+template <class T>
+void UnloadOthers(ControlArray<T>& elements, const std::vector<bool>& keep) {
+    for (int i = elements.UBound(); i >= 1; --i)
+        if (elements.IsLoaded(i) && (size_t(i) >= keep.size() || !keep[size_t(i)]))
+            elements.Unload(i);
+}
+
+}  // namespace
+
 void Document::Assign(const DesignData& data) {
-    UnloadElements();
+    // Elements that the value does not hold go first; the others are changed in place,
+    // so that a value which differs from the document in one element costs one element.
+    std::vector<bool> texts, pictures;
+    for (const Item& item : data.items) {
+        const bool text = std::holds_alternative<TextItem>(item);
+        const int16_t index =
+            text ? std::get<TextItem>(item).index : std::get<PictureItem>(item).index;
+        // Checked before anything changes: a value that names the template or one element
+        // twice leaves the document as it was.
+        if (index < 1)
+            throw RuntimeError(err::CannotUnloadDesignTimeControl,
+                               QStringLiteral("A design element cannot take the place %1 of the "
+                                              "hidden template.")
+                                   .arg(index));
+        std::vector<bool>& set = text ? texts : pictures;
+        if (set.size() <= size_t(index)) set.resize(size_t(index) + 1);
+        if (set[size_t(index)])
+            throw RuntimeError(err::ObjectAlreadyLoaded,
+                               QStringLiteral("The design holds two %1 elements numbered %2.")
+                                   .arg(text ? QStringLiteral("text") : QStringLiteral("picture"))
+                                   .arg(index));
+        set[size_t(index)] = true;
+    }
+    UnloadOthers(lblCD, texts);
+    UnloadOthers(imgBG, pictures);
+
     Format = data.format;
-    Surface.SetBackColor(data.backColor);
-    Surface.SetPicture(data.background);
-    // Each element is loaded at the top of the stacking order, so loading them bottom
-    // to top rebuilds the order.
+    if (Surface.BackColor() != data.backColor) Surface.SetBackColor(data.backColor);
+    if (!SamePicture(Surface.Picture(), data.background)) Surface.SetPicture(data.background);
+
+    // The templates keep their places at the bottom; the elements follow in the value's
+    // order.
+    std::vector<WindowlessControl*> order;
+    order.reserve(Surface.StackingOrder().size());
+    for (WindowlessControl* control : Surface.StackingOrder())
+        if (control->Index() == 0) order.push_back(control);
     for (const Item& item : data.items) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
-            Label& e = lblCD.Load(t->index);
-            e.SetFont(t->font);
-            e.SetCaption(t->caption);
-            e.SetForeColor(t->foreColor);
-            e.Move(t->frame.left(), t->frame.top());
-            e.SetWidth(t->frame.width());
-            e.SetHeight(t->frame.height());
-            e.SetVisible(t->visible);
+            Label& e = lblCD.IsLoaded(t->index) ? lblCD(t->index) : lblCD.Load(t->index);
+            Update(e, *t);
+            order.push_back(&e);
         } else {
             const auto& p = std::get<PictureItem>(item);
-            ImageControl& e = imgBG.Load(p.index);
-            e.SetPicture(p.picture);
-            e.SetStretch(p.stretch);
-            e.Move(p.frame.left(), p.frame.top());
-            e.SetWidth(p.frame.width());
-            e.SetHeight(p.frame.height());
-            e.SetVisible(p.visible);
+            ImageControl& e = imgBG.IsLoaded(p.index) ? imgBG(p.index) : imgBG.Load(p.index);
+            Update(e, p);
+            order.push_back(&e);
         }
     }
+    Surface.SetOrder(std::move(order));
     State = data.state;
 }
 

@@ -71,9 +71,11 @@ public:
     ElementState State;
     int Format = Standard;
 
-    // The design as a value, and back. Assign replaces every element (new ones are
-    // loaded from the templates, so they keep the templates' event bindings) and
-    // leaves the templates alone.
+    // The design as a value, and back. Assign makes the document equal to the value: it
+    // unloads the elements the value lacks, loads the ones it adds (from the templates, so
+    // they keep the templates' event bindings), changes the others in place, only where they
+    // differ, and leaves the templates alone. A value that names an element twice, or the
+    // template, is refused with a RuntimeError before anything changes.
     DesignData Data() const;
     void Assign(const DesignData& data);
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/WindowlessControl.h"
 
@@ -53,6 +54,18 @@ void Canvas::Restack(WindowlessControl* control, bool toTop) {
         order_.push_back(control);
     else
         order_.insert(order_.begin(), control);
+}
+
+void Canvas::SetOrder(std::vector<WindowlessControl*> order) {
+    // A control missing from the order would never be drawn or hit again, and one listed
+    // twice would be destroyed twice: refuse anything but a reordering.
+    std::vector<WindowlessControl*> a = order_, b = order;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b) throw std::invalid_argument("Canvas::SetOrder: not a reordering of the controls");
+    if (order == order_) return;
+    order_ = std::move(order);
+    Invalidate(QRectF(-1e6, -1e6, 2e6, 2e6));
 }
 
 void Canvas::Invalidate(const QRectF& pixels) const {

@@ -55,6 +55,8 @@ public:
     void Add(WindowlessControl* control);
     void Remove(WindowlessControl* control);
     void Restack(WindowlessControl* control, bool toTop);
+    // Puts the canvas's own controls, all of them, in the given order (bottom to top) at once.
+    void SetOrder(std::vector<WindowlessControl*> order);
     void Invalidate(const QRectF& pixels) const;
     void PointerChanged(WindowlessControl* control) const;
 

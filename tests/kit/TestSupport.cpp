@@ -1,7 +1,9 @@
 #include "kit/TestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include "app/Startup.h"
@@ -25,6 +27,10 @@ void Send(frmLabel& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 LoadedWindow::LoadedWindow() {
     // Once per program: each registration would make Qt forget the fonts it has resolved.
     [[maybe_unused]] static const bool fonts = (RegisterTahoma(), true);
+    // The window keeps a recovery copy of the design in the user's data folder: in tests that
+    // is a folder of Qt's own, and a copy left there by an earlier run is no crash to offer.
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(design::RecoveryFile::DefaultFileName());
     window_ = std::make_unique<frmLabel>();
     if (!window_->Form_Load()) qFatal("the main window's load failed");
     window_->show();

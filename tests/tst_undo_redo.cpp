@@ -1,0 +1,304 @@
+// Undo and redo through the real window: every kind of change is one step however many
+// events it took, undo brings the design back exactly and redo forth again, and the design
+// counts as saved again when undo or redo comes back to the state of the last save.
+
+#include <QRadioButton>
+#include <QtTest>
+#include <functional>
+
+#include "app/frmPopUp.h"
+#include "kit/ElementTestKit.h"
+#include "output/Render.h"
+
+using namespace platform;
+
+namespace {
+
+// A design with a bit of everything, built through the window: a background picture, two
+// texts apart from each other and a picture between them.
+struct Fixture {
+    QTemporaryDir dir;
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+
+    Fixture() {
+        lw.dialogs().AnswerOpen(kit::Png(dir, QStringLiteral("bg.png"), {300, 300}, Qt::yellow));
+        kit::ClickToolbar(lw, "kBGPIC");
+        for (int i = 0; i < 2; ++i) kit::ClickToolbar(lw, "kText");
+        lw.dialogs().AnswerOpen(kit::Png(dir, QStringLiteral("e.png"), {40, 30}));
+        kit::ClickToolbar(lw, "kPicture");
+        Text(1).Move(1500, 3000);
+        Text(2).Move(4500, 3000);
+        Picture().Move(3000, 4500);
+        w.RecordStep();
+    }
+    Label& Text(int i) { return w.lblCD(i); }
+    ImageControl& Picture() { return w.imgBG(1); }
+    int Steps() { return w.History.Stack().count(); }
+    void Menu(const QString& entry, const WindowlessControl& on) {
+        lw.dialogs().AnswerMenu(entry);
+        kit::MenuClick(lw, kit::PointIn(lw, on));
+    }
+};
+
+// Surface pixels inside the Standard label where no element lies.
+const QPointF EmptySpot(250, 400);
+
+struct Change {
+    const char* name;
+    std::function<void(Fixture&)> make;
+};
+
+const Change Changes[] = {
+    {"insert text", [](Fixture& f) { kit::ClickToolbar(f.lw, "kText"); }},
+    {"insert picture",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerOpen(kit::Png(f.dir, QStringLiteral("n.png"), {20, 20}, Qt::red));
+         kit::ClickToolbar(f.lw, "kPicture");
+     }},
+    {"remove text",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerMsgBox(mb::IdYes);
+         f.Menu(QStringLiteral("mnuRemove"), f.Text(1));
+     }},
+    {"remove picture",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerMsgBox(mb::IdYes);
+         f.Menu(QStringLiteral("mnuRemovImg"), f.Picture());
+     }},
+    {"drag text",
+     [](Fixture& f) {
+         const QPoint from = kit::PointIn(f.lw, f.Text(1));
+         f.lw.Drag(from, from + QPoint(30, 20), 6);
+     }},
+    {"drag picture",
+     [](Fixture& f) {
+         const QPoint from = kit::PointIn(f.lw, f.Picture());
+         f.lw.Drag(from, from + QPoint(-25, 15), 6);
+     }},
+    {"handle drag",
+     [](Fixture& f) {
+         f.lw.Click(kit::PointIn(f.lw, f.Picture()));
+         const QPoint from = kit::CentreOf(f.lw, f.w.picPaintResize[4]);
+         f.lw.Drag(from, from + QPoint(20, 10), 5);
+     }},
+    {"size mode", [](Fixture& f) { f.Menu(QStringLiteral("mnuStretch"), f.Picture()); }},
+    {"font and colour",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerDialog([](CommonDialog& d) {
+             d.FontBold = true;
+             d.FontSize = 20;
+             d.Color = 0x0000FF;
+             return true;
+         });
+         f.Menu(QStringLiteral("mnuFont"), f.Text(2));
+     }},
+    {"caption editing session",
+     [](Fixture& f) {
+         f.lw.DoubleClick(kit::PointIn(f.lw, f.Text(1)));
+         kit::Type(f.lw, "Hello");
+         kit::Key(f.lw, Qt::Key_Backspace);
+         kit::Type(f.lw, "p!");
+         kit::Key(f.lw, Qt::Key_Return);
+     }},
+    {"text to the back", [](Fixture& f) { f.Menu(QStringLiteral("toBackLbl"), f.Text(2)); }},
+    {"picture to the back", [](Fixture& f) { f.Menu(QStringLiteral("toBackImg"), f.Picture()); }},
+    {"background colour",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerColor(0x336699);
+         kit::ClickToolbar(f.lw, "kCDBG");
+     }},
+    {"background picture",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerOpen(kit::Png(f.dir, QStringLiteral("bg2.png"), {200, 100}));
+         kit::ClickToolbar(f.lw, "kBGPIC");
+     }},
+    {"remove background picture",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerMenu(QStringLiteral("mnuRemoveBG"));
+         f.lw.dialogs().AnswerMsgBox(mb::IdYes);
+         kit::MenuClick(f.lw, f.lw.SurfacePoint(EmptySpot));
+     }},
+    {"new design cleared",
+     [](Fixture& f) {
+         f.lw.dialogs().AnswerMsgBox(mb::IdNo);
+         kit::ClickToolbar(f.lw, "kNew");
+     }},
+    {"label format", [](Fixture& f) { f.w.Option3->click(); }},
+};
+
+}  // namespace
+
+class TestUndoRedo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachChangeIsOneStep_data();
+    void eachChangeIsOneStep();
+    void stepsUndoneInTurn();
+    void newStepDropsWhatWasUndone();
+    void unchangedDesignMakesNoStep();
+    void savedAgainAtTheSavedStep();
+    void saveBeforeClearingMarksTheSavedDesign();
+    void undoClosesEditorAndHidesHandles();
+};
+
+void TestUndoRedo::eachChangeIsOneStep_data() {
+    QTest::addColumn<int>("change");
+    for (int i = 0; i < int(std::size(Changes)); ++i) QTest::newRow(Changes[i].name) << i;
+}
+
+void TestUndoRedo::eachChangeIsOneStep() {
+    QFETCH(int, change);
+    Fixture f;
+    QVERIFY(kit::Activate(f.lw));
+    const design::DesignData before = f.w.Doc.Data();
+    const QImage beforeImage = output::RenderDesign(f.w.Doc);
+    const int steps = f.Steps();
+
+    Changes[change].make(f);
+
+    QVERIFY2(f.lw.dialogs().Unanswered.isEmpty(), qPrintable(f.lw.dialogs().Unanswered.join(';')));
+    const design::DesignData after = f.w.Doc.Data();
+    QVERIFY(!design::SameDesign(after, before));
+    QCOMPARE(f.Steps(), steps + 1);  // recorded by the change's own boundary, once
+    f.w.RecordStep();                // a further boundary finds nothing left to record
+    QCOMPARE(f.Steps(), steps + 1);
+
+    f.w.Undo();
+    QVERIFY(design::SameDesign(f.w.Doc.Data(), before));
+    QCOMPARE(output::RenderDesign(f.w.Doc), beforeImage);
+    QVERIFY(f.w.Option1->isChecked());  // the format's buttons follow the design
+
+    f.w.Redo();
+    QVERIFY(design::SameDesign(f.w.Doc.Data(), after));
+    QCOMPARE(f.Steps(), steps + 1);
+
+    // The elements brought back are whole elements: they still answer the mouse.
+    f.w.Undo();
+    const QPoint from = kit::PointIn(f.lw, f.Text(1));
+    const float left = f.Text(1).Left();
+    f.lw.Drag(from, from + QPoint(10, 0));
+    QCOMPARE(f.Text(1).Left(), left + 150);
+}
+
+void TestUndoRedo::stepsUndoneInTurn() {
+    Fixture f;
+    std::vector<design::DesignData> states{f.w.Doc.Data()};
+    for (int change : {4, 7, 0, 12}) {  // drag, size mode, insert, colour
+        Changes[change].make(f);
+        states.push_back(f.w.Doc.Data());
+    }
+    for (int i = int(states.size()) - 2; i >= 0; --i) {
+        f.w.Undo();
+        QVERIFY2(design::SameDesign(f.w.Doc.Data(), states[size_t(i)]),
+                 qPrintable(QString::number(i)));
+    }
+    for (size_t i = 1; i < states.size(); ++i) {
+        f.w.Redo();
+        QVERIFY(design::SameDesign(f.w.Doc.Data(), states[i]));
+    }
+}
+
+void TestUndoRedo::newStepDropsWhatWasUndone() {
+    Fixture f;
+    Changes[0].make(f);  // insert text 3
+    f.w.Undo();
+    QVERIFY(!f.w.lblCD.IsLoaded(3));
+    Changes[12].make(f);  // colour
+    QVERIFY(!f.w.History.Stack().canRedo());
+    f.w.Undo();
+    QCOMPARE(f.w.Doc.Surface.BackColor(), White);
+    QVERIFY(!f.w.lblCD.IsLoaded(3));
+}
+
+// Clicking an element, opening and closing the editor untouched, a cancelled dialog: nothing
+// that leaves the design as it was makes a step.
+void TestUndoRedo::unchangedDesignMakesNoStep() {
+    Fixture f;
+    QVERIFY(kit::Activate(f.lw));
+    const int steps = f.Steps();
+    f.lw.Click(kit::PointIn(f.lw, f.Text(2)));
+    f.lw.Click(kit::PointIn(f.lw, f.Picture()));
+    f.lw.DoubleClick(kit::PointIn(f.lw, f.Text(1)));
+    kit::Key(f.lw, Qt::Key_Return);
+    f.lw.dialogs().AnswerCancel();
+    kit::ClickToolbar(f.lw, "kCDBG");
+    QCOMPARE(f.Steps(), steps);
+    QCOMPARE(f.w.State.SelectedImage, int16_t(1));
+
+    // The selection made since travels with the next step: undoing it brings it back.
+    Changes[0].make(f);
+    f.w.Undo();
+    QCOMPARE(f.w.State.SelectedLabel, int16_t(1));
+    QCOMPARE(f.w.State.SelectedImage, int16_t(1));
+}
+
+void TestUndoRedo::savedAgainAtTheSavedStep() {
+    Fixture f;
+    const QString file = f.dir.filePath(QStringLiteral("saved.bmp"));
+    f.lw.dialogs().AnswerSave(file);
+    f.lw.dialogs().AnswerMsgBox(mb::IdOk);  // "File saved as"
+    kit::ClickToolbar(f.lw, "kSave");
+    QVERIFY(f.w.Saved);
+    QVERIFY(f.w.History.AtSavedState());
+
+    Changes[4].make(f);  // a drag after the save
+    QVERIFY(!f.w.History.AtSavedState());
+
+    struct Move {
+        bool undo;
+        bool saved;
+    };
+    const Move moves[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Move& m : moves) {
+        m.undo ? f.w.Undo() : f.w.Redo();
+        QCOMPARE(bool(f.w.Saved), m.saved);
+    }
+}
+
+// New Design's "Yes" saves the design and then clears it: the saved one is the design
+// before the clearing, and undoing the clearing finds it saved.
+void TestUndoRedo::saveBeforeClearingMarksTheSavedDesign() {
+    Fixture f;
+    const design::DesignData before = f.w.Doc.Data();
+    f.lw.dialogs().AnswerMsgBox(mb::IdYes);  // save?
+    f.lw.dialogs().AnswerSave(f.dir.filePath(QStringLiteral("kept.bmp")));
+    f.lw.dialogs().AnswerMsgBox(mb::IdOk);  // "File saved as"
+    kit::ClickToolbar(f.lw, "kNew");
+    QVERIFY(f.w.Doc.IsEmpty());
+    QVERIFY(f.w.Saved);  // as before: the clearing leaves it alone
+
+    f.w.Undo();
+    QVERIFY(design::SameDesign(f.w.Doc.Data(), before));
+    QVERIFY(f.w.Saved);
+    QVERIFY(f.w.History.AtSavedState());
+    f.w.Redo();
+    QVERIFY(!f.w.Saved);
+}
+
+void TestUndoRedo::undoClosesEditorAndHidesHandles() {
+    Fixture f;
+    QVERIFY(kit::Activate(f.lw));
+    const QString caption = f.Text(1).Caption();
+    f.lw.DoubleClick(kit::PointIn(f.lw, f.Text(1)));
+    kit::Type(f.lw, "typed");
+    QVERIFY(f.w.txtCD->isVisible());
+
+    f.w.Undo();  // the session ends as a step of its own, and that step is undone
+
+    QVERIFY(!f.w.txtCD->isVisible());
+    QCOMPARE(f.Text(1).Caption(), caption);
+    kit::Type(f.lw, "z");  // the closed editor takes no keys
+    QCOMPARE(f.Text(1).Caption(), caption);
+    f.w.Redo();
+    QCOMPARE(f.Text(1).Caption(), QStringLiteral("typed"));
+
+    f.lw.Click(kit::PointIn(f.lw, f.Picture()));
+    QVERIFY(f.w.picPaintResize[0]->isVisible());
+    f.w.Undo();
+    QVERIFY(!f.w.picPaintResize[0]->isVisible());
+}
+
+QTEST_MAIN(TestUndoRedo)
+#include "tst_undo_redo.moc"
