@@ -8,6 +8,7 @@
 
 #include "design/Document.h"
 #include "output/Render.h"
+#include "platform/RuntimeError.h"
 #include "surface/LabelFormats.h"
 
 using namespace platform;
@@ -146,6 +147,37 @@ private slots:
         }
         QVERIFY(!(d.Data() == before));
         d.Assign(before);
+        QVERIFY(d.Data() == before);
+    }
+
+    // A value that names an element twice, or the hidden template, is refused whole: the
+    // document is left exactly as it was, not half assigned.
+    void assignRefusesBadValues_data() {
+        QTest::addColumn<int>("bad");
+        QTest::newRow("text twice") << 0;
+        QTest::newRow("picture twice") << 1;
+        QTest::newRow("text in the template's place") << 2;
+    }
+    void assignRefusesBadValues() {
+        QFETCH(int, bad);
+        design::Document d;
+        Fill(d);
+        const design::DesignData before = d.Data();
+        design::DesignData value = before;
+        value.backColor = 0x00FF00;
+        std::get<design::TextItem>(value.items[1]).caption = QStringLiteral("changed");
+        switch (bad) {
+            case 0:
+                value.items.push_back(value.items[1]);
+                break;
+            case 1:
+                value.items.push_back(value.items[0]);
+                break;
+            case 2:
+                std::get<design::TextItem>(value.items[3]).index = 0;
+                break;
+        }
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, d.Assign(value));
         QVERIFY(d.Data() == before);
     }
 

@@ -18,6 +18,8 @@ struct Program {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        // The program keeps a recovery copy of the design in the user's data folder.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), runtimeDir + QStringLiteral("/data"));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ORBELLINE_BINARY), {});
     }

@@ -115,6 +115,8 @@ log "Xvfb on $DISPLAY, ${screen_w}x${screen_h}"
 # from a copy that someone may have open.
 export XDG_RUNTIME_DIR=$work/runtime
 export XDG_CONFIG_HOME=$work/config
+# and its recovery copy of the design goes to a data folder of our own, not the user's.
+export XDG_DATA_HOME=$work/data
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 export QT_QPA_PLATFORM=xcb
 unset QT_QPA_PLATFORMTHEME
