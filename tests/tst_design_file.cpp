@@ -402,6 +402,29 @@ private slots:
         QCOMPARE(std::memcmp(back, wanted, sizeof back), 0);
     }
 
+    // Captions come back as they were, whatever characters they hold.
+    void captionsComeBackAsTheyWere_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("\"a\" \\b\\ c/d");
+        QTest::newRow("control characters")
+            << QString::fromUtf16(u"\u0000\u0001\b\f\n\r\t\u001f\u007f end");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("\U0001F3B5\U00020000");
+        QTest::newRow("line and paragraph separators") << QString::fromUtf16(u"a\u2028b\u2029c");
+        QTest::newRow("unpaired surrogates")
+            << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) + QChar(0xDBFF);
+        QTest::newRow("byte order mark") << QString::fromUtf16(u"\uFEFFtext");
+    }
+    void captionsComeBackAsTheyWere() {
+        QFETCH(QString, caption);
+        DesignData d = Small();
+        std::get<TextItem>(d.items[0]).caption = caption;
+        const QByteArray bytes = design::SerializeDesign(d);
+        const DesignData read = design::ParseDesign(bytes, Name);
+        QCOMPARE(std::get<TextItem>(read.items[0]).caption, caption);
+        QCOMPARE(design::SerializeDesign(read), bytes);
+        QVERIFY(!QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter));
+    }
+
     // Every bad file gives one message naming the file and its cause, and no design.
     void badFilesAreRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
