@@ -425,6 +425,31 @@ private slots:
         QVERIFY(!QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter));
     }
 
+    // Fonts come back as the program set them: one family by name, whatever it holds.
+    void fontsComeBackAsTheyWere_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("the template's") << QFont(QStringLiteral("Tahoma"), 12);
+        QTest::newRow("every style")
+            << Font(QStringLiteral("DejaVu Serif"), 8.25, true, true, true, true);
+        QFont comma;  // found by the fuzzer: a comma is part of the name, not a list
+        comma.setFamily(QStringLiteral("ffff,gggg"));
+        comma.setPointSizeF(2047);
+        QTest::newRow("a comma in the family") << comma;
+        QTest::newRow("no family") << Font(QString(), 0.01);
+    }
+    void fontsComeBackAsTheyWere() {
+        QFETCH(QFont, font);
+        DesignData d = Small();
+        std::get<TextItem>(d.items[0]).font = font;
+        const QByteArray bytes = design::SerializeDesign(d);
+        const DesignData read = design::ParseDesign(bytes, Name);
+        const QFont back = std::get<TextItem>(read.items[0]).font;
+        QCOMPARE(back.families(), font.families());
+        QCOMPARE(back.pointSizeF(), font.pointSizeF());
+        QVERIFY(read == d);
+        QCOMPARE(design::SerializeDesign(read), bytes);
+    }
+
     // Every bad file gives one message naming the file and its cause, and no design.
     void badFilesAreRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
