@@ -681,6 +681,8 @@ private slots:
         row("counter 0 under an element", Member(counters, "nextText", 0), false);
         row("a current element that is gone", Member(counters, "currentText", 32766), true);
         row("current element 32767", Member(counters, "currentText", 32767), false);
+        QTest::newRow("a byte order mark first (some editors add one)")
+            << QByteArray("\xEF\xBB\xBF") + design::SerializeDesign(Small()) << true;
     }
     void limitsAtTheirEdges() {
         QFETCH(QByteArray, bytes);
