@@ -335,6 +335,9 @@ private:
                                 "most %1")
                      .arg(Number(MaxFontSize)));
         QFont font(family);
+        // The constructor takes a comma as a list of fallbacks; the program's fonts are set
+        // by name (setFamily), which does not, and the file keeps that one name.
+        if (!family.isEmpty()) font.setFamily(family);
         font.setPointSizeF(size.toDouble());
         font.setBold(Bool(Get(o, "bold"), "bold"));
         font.setItalic(Bool(Get(o, "italic"), "italic"));

@@ -31,6 +31,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char name[] = "fuzz_design_file";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+    // Damaged pictures make the image readers talk; only a fatal message matters here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            std::abort();
+        }
+    });
     return 0;
 }
 

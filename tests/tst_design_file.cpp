@@ -402,6 +402,54 @@ private slots:
         QCOMPARE(std::memcmp(back, wanted, sizeof back), 0);
     }
 
+    // Captions come back as they were, whatever characters they hold.
+    void captionsComeBackAsTheyWere_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("\"a\" \\b\\ c/d");
+        QTest::newRow("control characters")
+            << QString::fromUtf16(u"\u0000\u0001\b\f\n\r\t\u001f\u007f end");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("\U0001F3B5\U00020000");
+        QTest::newRow("line and paragraph separators") << QString::fromUtf16(u"a\u2028b\u2029c");
+        QTest::newRow("unpaired surrogates")
+            << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) + QChar(0xDBFF);
+        QTest::newRow("byte order mark") << QString::fromUtf16(u"\uFEFFtext");
+    }
+    void captionsComeBackAsTheyWere() {
+        QFETCH(QString, caption);
+        DesignData d = Small();
+        std::get<TextItem>(d.items[0]).caption = caption;
+        const QByteArray bytes = design::SerializeDesign(d);
+        const DesignData read = design::ParseDesign(bytes, Name);
+        QCOMPARE(std::get<TextItem>(read.items[0]).caption, caption);
+        QCOMPARE(design::SerializeDesign(read), bytes);
+        QVERIFY(!QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter));
+    }
+
+    // Fonts come back as the program set them: one family by name, whatever it holds.
+    void fontsComeBackAsTheyWere_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("the template's") << QFont(QStringLiteral("Tahoma"), 12);
+        QTest::newRow("every style")
+            << Font(QStringLiteral("DejaVu Serif"), 8.25, true, true, true, true);
+        QFont comma;  // found by the fuzzer: a comma is part of the name, not a list
+        comma.setFamily(QStringLiteral("ffff,gggg"));
+        comma.setPointSizeF(2047);
+        QTest::newRow("a comma in the family") << comma;
+        QTest::newRow("no family") << Font(QString(), 0.01);
+    }
+    void fontsComeBackAsTheyWere() {
+        QFETCH(QFont, font);
+        DesignData d = Small();
+        std::get<TextItem>(d.items[0]).font = font;
+        const QByteArray bytes = design::SerializeDesign(d);
+        const DesignData read = design::ParseDesign(bytes, Name);
+        const QFont back = std::get<TextItem>(read.items[0]).font;
+        QCOMPARE(back.families(), font.families());
+        QCOMPARE(back.pointSizeF(), font.pointSizeF());
+        QVERIFY(read == d);
+        QCOMPARE(design::SerializeDesign(read), bytes);
+    }
+
     // Every bad file gives one message naming the file and its cause, and no design.
     void badFilesAreRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -633,6 +681,8 @@ private slots:
         row("counter 0 under an element", Member(counters, "nextText", 0), false);
         row("a current element that is gone", Member(counters, "currentText", 32766), true);
         row("current element 32767", Member(counters, "currentText", 32767), false);
+        QTest::newRow("a byte order mark first (some editors add one)")
+            << QByteArray("\xEF\xBB\xBF") + design::SerializeDesign(Small()) << true;
     }
     void limitsAtTheirEdges() {
         QFETCH(QByteArray, bytes);
