@@ -60,6 +60,7 @@ frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
     CreateControls();
     CreateToolbars();
     BindEvents();
+    CreateOpenCommands();
 }
 
 frmLabel::~frmLabel() {
