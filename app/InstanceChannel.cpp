@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "app/Startup.h"
@@ -78,14 +79,15 @@ bool InstanceChannel::Send(const QString& fileName, const QString& name, int tim
     const QByteArray path = QFileInfo(fileName).absoluteFilePath().toUtf8();
     if (path.size() > MaxPathBytes) return false;
     QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
     // The running copy takes its lock a moment before it listens: a start at the same
-    // time may find nobody yet.
+    // time may find nobody yet, for a short while.
+    QDeadlineTimer listening(std::min(timeoutMs, ListenGraceMs));
+    QLocalSocket socket;
     for (;;) {
         socket.connectToServer(name);
         if (socket.waitForConnected(int(deadline.remainingTime()))) break;
-        if (deadline.hasExpired() || (socket.error() != QLocalSocket::ServerNotFoundError &&
-                                      socket.error() != QLocalSocket::ConnectionRefusedError))
+        if (listening.hasExpired() || (socket.error() != QLocalSocket::ServerNotFoundError &&
+                                       socket.error() != QLocalSocket::ConnectionRefusedError))
             return false;
         QThread::msleep(50);
     }

@@ -16,6 +16,8 @@ public:
     static constexpr int MaxPathBytes = 4096;
     // How long a connection may take to deliver its one line.
     static constexpr int ConnectionTimeoutMs = 5000;
+    // How long a second start looks for a copy that holds the lock but does not listen yet.
+    static constexpr int ListenGraceMs = 1000;
 
     explicit InstanceChannel(QObject* parent = nullptr);
     ~InstanceChannel() override;

@@ -50,18 +50,19 @@ void MakeDesign(LoadedWindow& lw) {
     QVERIFY(lw.w().lblCD.IsLoaded(1));
 }
 
-// A drop of local files at a window point, as a file manager delivers it.
+// A drop of local files at a window point, as a file manager delivers it. Shift held asks
+// for a move, which a drop here must never become.
 bool Drop(LoadedWindow& lw, const QStringList& files, QPoint at,
           Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& f : files) urls << QUrl::fromLocalFile(f);
     mime.setUrls(urls);
-    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(&lw.w(), &enter);
-    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(&lw.w(), &move);
-    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(&lw.w(), &drop);
     // Never taken as a move: the file manager would then delete the file.
     const bool taken = drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
