@@ -58,6 +58,8 @@ bool StartUp(const QString& designFile) {
                                             .arg(ORBELLINE_VERSION_MAJOR)
                                             .arg(ORBELLINE_VERSION_MINOR)
                                             .arg(ORBELLINE_VERSION_PATCH));
+    // The desktop finds the program's entry and icon for its windows by this name.
+    QApplication::setDesktopFileName(QStringLiteral("example.quennard_orbelline.Orbelline"));
     RegisterTahoma();
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
