@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/OpenQueue.h"
+#include "app/frmSplash.h"
 #include "design/DesignFile.h"
 #include "kit/ElementTestKit.h"
 
@@ -326,6 +327,31 @@ private slots:
                   true);
         QTRY_COMPARE(w.Doc.Format, int(design::MiniCase));
         QCOMPARE(lw.dialogs().CallsOf("MsgBox").size(), size_t(1));
+    }
+
+    // The program's argument opens once the splash window has handed over to the loaded
+    // main window, not before.
+    void argumentOpensAfterLoad() {
+        ScriptedDialogService dialogs;
+        ScopedDialogService installed(dialogs);
+        OpenQueue queue;
+        queue.Add(WriteDesign(dir_, QStringLiteral("argument.orbl")));
+        auto* splash = new frmSplash;
+        QPointer<frmLabel> loaded;
+        splash->MainWindowLoaded = [&](frmLabel& window) {
+            QVERIFY(window.isVisible());
+            QCOMPARE(queue.Pending().size(), 1);
+            loaded = &window;
+            queue.SetWindow(&window);
+        };
+        splash->show();
+        splash->Timer1_Timer();
+        QVERIFY(loaded);
+        QTRY_VERIFY(queue.Pending().isEmpty());
+        QVERIFY(HoldsSample(*loaded));
+        dialogs.AnswerMsgBox(mb::IdNo);  // closing asks about the opened design
+        loaded->close();
+        QTRY_VERIFY(!loaded);
     }
 
 private:
