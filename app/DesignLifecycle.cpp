@@ -41,22 +41,27 @@ bool frmLabel::IsImageLoaded(int index) const {
     return imgBG.IsLoaded(index);
 }
 
-void frmLabel::NewDesign() {
+void frmLabel::RecountElements() {
     State.NextLabelIndex = Recount(lblCD, [this](int i) { return IsLabelLoaded(i); });
     State.NextImageIndex = Recount(imgBG, [this](int i) { return IsImageLoaded(i); });
-    if (IsDesignEmpty(*this)) return;
+}
 
+void frmLabel::NewDesign() {
+    RecountElements();
+    if (IsDesignEmpty(*this)) return;
+    if (AskToSaveDesign()) ClearDesign();
+}
+
+bool frmLabel::AskToSaveDesign() {
     Beep();
     switch (MsgBox(SavePrompt, SavePromptFlags, SaveTitle)) {
         case mb::IdNo:
-            ClearDesign();
-            break;
+            return true;
         case mb::IdYes:
             OutputDesign(false);
-            if (Saved) ClearDesign();
-            break;
+            return Saved;
         default:
-            break;
+            return false;
     }
 }
 
@@ -64,19 +69,9 @@ bool frmLabel::QueryUnload() {
     // No recount here: an element inserted and removed again still counts as content.
     if (IsDesignEmpty(*this)) return false;
 
-    Beep();
-    switch (MsgBox(SavePrompt, SavePromptFlags, SaveTitle)) {
-        case mb::IdNo:
-            ClearDesign();
-            return false;
-        case mb::IdYes:
-            OutputDesign(false);
-            if (!Saved) return true;
-            ClearDesign();
-            return false;
-        default:
-            return true;
-    }
+    if (!AskToSaveDesign()) return true;
+    ClearDesign();
+    return false;
 }
 
 void frmLabel::ClearDesign() {

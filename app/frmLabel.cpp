@@ -65,6 +65,7 @@ frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
     CreateStepBoundaries();
     CreateKeyCommands();
     CreateRecovery();
+    CreateOpenCommands();
 }
 
 frmLabel::~frmLabel() {

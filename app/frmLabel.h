@@ -115,9 +115,15 @@ public:
     void InsertText() { Text->InsertText(); }
     void InsertPicture(bool asBackground) { Pictures->InsertPicture(asBackground, cdlOpen); }
     void ChangeBackgroundColor() { BackgroundCommands->ChangeBackgroundColor(cdlColor); }
-    void OutputDesign(bool toPrinter);    // app/OutputDesign.cpp
-    void NewDesign();                     // app/DesignLifecycle.cpp
-    void ClearDesign();                   // app/DesignLifecycle.cpp
+    void OutputDesign(bool toPrinter);  // app/OutputDesign.cpp
+    void NewDesign();                   // app/DesignLifecycle.cpp
+    void ClearDesign();                 // app/DesignLifecycle.cpp
+    // The save question before a non-empty design is replaced (New Design, opening,
+    // closing): true when the caller may go on, the design saved or given up.
+    bool AskToSaveDesign();  // app/DesignLifecycle.cpp
+    // Counts the elements that still exist, so that one inserted and removed again leaves
+    // an empty design (app/DesignLifecycle.cpp).
+    void RecountElements();
     bool IsLabelLoaded(int index) const;  // app/DesignLifecycle.cpp
     bool IsImageLoaded(int index) const;  // app/DesignLifecycle.cpp
     bool QueryUnload();                   // true keeps the window open
@@ -206,6 +212,18 @@ public:
     // Offered once, just after the load: restores the design a crashed session left.
     void OfferRecovery();
 
+    // --- Opening designs and dropped files (app/OpenDesign.cpp) ----------------------
+    // Replaces the design by a design file's, after the save question New Design asks; a
+    // file that cannot be read is reported and leaves the design exactly as it was.
+    void OpenDesign(const QString& fileName);
+    // The Open shortcut: the open dialog for design files, then OpenDesign.
+    void ShowOpenDesign();
+    // Files dropped at a window point: the first design file among them opens; without
+    // one, picture files dropped on the design surface become elements centred there.
+    // Returns whether the drop is taken; the work runs once the drop has been answered.
+    bool DropFiles(const QStringList& fileNames, QPoint windowPos);
+    QAction* OpenAction = nullptr;  // QKeySequence::Open, window-wide
+
     // Opens one of frmPopUp's menus at the pointer and waits.
     void PopupMenu(class QMenu* menu);
 
@@ -218,6 +236,11 @@ protected:
     // Step boundaries and the current element's kind, from the surface, the handles and the
     // inline editor (app/EditHistory.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Dropped files (app/OpenDesign.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The print path of OutputDesign: the print dialog with its "Label sheet" page, then
@@ -234,6 +257,7 @@ private:
     void CreateControls();
     void CreateToolbars();
     void BindEvents();
+    void CreateOpenCommands();  // app/OpenDesign.cpp
     void LoadSteps();
     void Form_Unload();
     QAction* AddButton(QToolBar* bar, const QString& key, const QString& icon, const QString& tip);

@@ -63,6 +63,7 @@ void frmSplash::Timer1_Timer() {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
         window->show();
+        if (MainWindowLoaded) MainWindowLoaded(*window);
     };
     if (!window->Form_Load()) {
         // A window whose load failed is of no use to anyone: end, with nothing half shown.

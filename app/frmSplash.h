@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class frmLabel;
@@ -19,6 +20,9 @@ public:
 
     // Runs once, one second after the window was created.
     void Timer1_Timer();
+
+    // Called once the main window it opened has loaded and is shown.
+    std::function<void(frmLabel&)> MainWindowLoaded;
 
     // The main window it opened (for tests); owned by itself once shown.
     frmLabel* MainWindow() const { return main_; }

@@ -1,9 +1,22 @@
 #include <QApplication>
+#include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "platform/Fonts.h"
 
 int main(int argc, char* argv[]) {
+    platform::UseLargeGlyphCache();
+    // Exports, the sheet list, help and version need no window, no display and no lock.
+    if (CommandLine::WantsNoWindow(argc, argv)) return CommandLine::RunWithoutWindow(argc, argv);
+
     QApplication app(argc, argv);
-    if (!StartUp()) return 0;  // another copy runs: end at once, silently
+    const CommandLine line = CommandLine::Parse(QApplication::arguments());
+    if (line.action == CommandLine::Action::Error) {
+        fprintf(stderr, "orbelline: %s\n", qUtf8Printable(line.text.simplified()));
+        return CommandLine::UsageError;
+    }
+    // Another copy runs: it gets the file, or the start ends at once, silently.
+    if (!StartUp(line.design)) return HandOverToRunningCopy(line.design);
     return app.exec();
 }

@@ -60,25 +60,44 @@ void PictureElements::InsertPicture(bool asBackground, CommonDialog& cdlOpen) {
             return;
         }
 
-        surface_.setFocus();
-        ImageControl& e = doc_.imgBG.Load(n);
-        try {
-            e.SetPicture(Picture::LoadPicture(cdlOpen.FileName));
-        } catch (...) {
-            // A slot left behind without a picture would refuse every later insert.
-            doc_.imgBG.Unload(n);
-            throw;
-        }
-        host_.SetSizeMark(design::CommandHost::SizeMark::Original, true);
-        e.SetStretch(false);
-        e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
-        e.SetTop(host_.NewElementTop());
-        e.SetVisible(true);
-        host_.ShowMove(0);
-        doc_.State.NextImageIndex = int16_t(n + 1);
+        AddElement(n, cdlOpen.FileName, std::nullopt);
     } catch (const RuntimeError& e) {
         ShowError(e.Description());
     }
+}
+
+void PictureElements::InsertPictureAt(const QString& fileName, QPointF centre) {
+    try {
+        AddElement(SlotForInsert(doc_.imgBG, doc_.State.NextImageIndex, QStringLiteral("picture")),
+                   fileName, centre);
+    } catch (const RuntimeError& e) {
+        ShowError(e.Description());
+    }
+}
+
+void PictureElements::AddElement(int16_t n, const QString& fileName,
+                                 std::optional<QPointF> centre) {
+    surface_.setFocus();
+    ImageControl& e = doc_.imgBG.Load(n);
+    try {
+        e.SetPicture(Picture::LoadPicture(fileName));
+    } catch (...) {
+        // A slot left behind without a picture would refuse every later insert.
+        doc_.imgBG.Unload(n);
+        throw;
+    }
+    host_.SetSizeMark(design::CommandHost::SizeMark::Original, true);
+    e.SetStretch(false);
+    if (centre) {
+        e.SetLeft(centre->x() - e.Width() / 2);
+        e.SetTop(centre->y() - e.Height() / 2);
+    } else {
+        e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
+        e.SetTop(host_.NewElementTop());
+    }
+    e.SetVisible(true);
+    host_.ShowMove(0);
+    doc_.State.NextImageIndex = int16_t(n + 1);
 }
 
 void PictureElements::Click(int16_t Index) {

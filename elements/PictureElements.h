@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "design/CommandHost.h"
 #include "design/Document.h"
@@ -23,6 +25,9 @@ public:
     static const QString PictureFilter;
 
     void InsertPicture(bool asBackground, platform::CommonDialog& openDialog);
+    // A picture file dropped on the surface: a new element centred at `centre` (twips of
+    // the surface), with the same checks and messages as Insert Picture.
+    void InsertPictureAt(const QString& fileName, QPointF centre);
 
     void Click(int16_t Index);
     void MouseDown(int16_t Index, int Button, int Shift, double X, double Y);
@@ -34,6 +39,10 @@ public:
     void Remove();
 
 private:
+    // Loads element `n` with the file's picture, at `centre` or where Insert Picture puts
+    // a new element.
+    void AddElement(int16_t n, const QString& fileName, std::optional<QPointF> centre);
+
     design::Document& doc_;
     platform::PictureBox& surface_;
     design::CommandHost& host_;

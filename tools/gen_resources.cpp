@@ -2,6 +2,7 @@
 // overlays, the resize handle, the splash photograph and the toolbar icons.
 // The pictures are committed; run this only to redraw them:
 //     gen_resources <output folder>
+// The desktop icons it writes under <output folder>/hicolor belong in desktop/icons/.
 //
 // Everything is drawn from geometry so that the shapes can be reproduced to the
 // pixel. The template masks are what the user sees as the printable label, so
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -152,6 +154,46 @@ QImage drawSplash() {
     vignette.setColorAt(1.0, QColor(0, 0, 0, 0));
     p.fillRect(img.rect(), vignette);
     return img;
+}
+
+// ---------------------------------------------------------------------------
+// The program's icon for the desktop: the splash photograph's disc, seen from the
+// label side, with a printed label on it. Drawn at each size rather than scaled, so
+// that the small ones stay crisp.
+
+QImage drawAppIcon(int side) {
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(side / 2.0, side / 2.0);
+    const double r = side * 0.44;
+    drawPhotoDisc(p, c - QPointF(side * 0.02, side * 0.02), r, 115);
+
+    // The printed label: a warm ring between the hub and the rim, with two lines of "text".
+    const QPointF lc = c - QPointF(side * 0.02, side * 0.02);
+    QPainterPath label;
+    label.addEllipse(lc, r * 0.94, r * 0.94);
+    label.addEllipse(lc, r * 0.36, r * 0.36);
+    label.setFillRule(Qt::OddEvenFill);
+    QLinearGradient warm(lc - QPointF(r, r), lc + QPointF(r, r));
+    warm.setColorAt(0.0, QColor(255, 190, 60));
+    warm.setColorAt(0.55, QColor(235, 90, 60));
+    warm.setColorAt(1.0, QColor(150, 40, 110));
+    p.setPen(Qt::NoPen);
+    p.setBrush(warm);
+    p.drawPath(label);
+    if (side >= 32) {
+        p.setPen(QPen(QColor(255, 255, 255, 230), std::max(1.0, side / 40.0), Qt::SolidLine,
+                      Qt::RoundCap));
+        p.drawLine(lc + QPointF(-r * 0.45, -r * 0.62), lc + QPointF(r * 0.45, -r * 0.62));
+        p.drawLine(lc + QPointF(-r * 0.30, -r * 0.50), lc + QPointF(r * 0.30, -r * 0.50));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(40, 40, 48, 200), std::max(1.0, side / 64.0)));
+    p.drawEllipse(lc, r * 0.94, r * 0.94);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
 }
 
 // ---------------------------------------------------------------------------
@@ -574,6 +616,14 @@ int main(int argc, char** argv) {
         ok &= save(icon, out, QStringLiteral("icons/%1.png").arg(QLatin1String(i.name)));
         ok &= save(disabledFrom(icon), out,
                    QStringLiteral("icons/%1_disabled.png").arg(QLatin1String(i.name)));
+    }
+
+    // The desktop's icon theme folders, installed with the program.
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(side);
+        ok &= out.mkpath(folder);
+        ok &= save(drawAppIcon(side), out,
+                   folder + QStringLiteral("/example.quennard_orbelline.Orbelline.png"));
     }
 
     return ok ? 0 : 1;

@@ -1,0 +1,263 @@
+// The program run from a shell: exports with no window and no lock, the sheet list, help,
+// version, and one line on the error output with a non-zero status for anything wrong.
+
+#include <QLockFile>
+#include <QProcess>
+#include <QtTest>
+
+#include "app/Startup.h"
+#include "design/DesignFile.h"
+#include "design/Document.h"
+#include "kit/ElementTestKit.h"
+#include "output/Render.h"
+#include "output/SheetLayout.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The real program with a private runtime and configuration folder. `environment` entries
+// "NAME=value" are added, "NAME" alone is removed.
+Run Program(const QStringList& arguments, const QString& folder,
+            const QStringList& environment = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
+    for (const QString& entry : environment) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            env.remove(entry);
+        else
+            env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(ORBELLINE_BINARY), arguments);
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// A design with something of everything: format, colour, a text and a picture.
+design::DesignData Sample(const QTemporaryDir& dir) {
+    design::DesignData d;
+    d.format = design::Standard;
+    d.backColor = platform::OleColor(0x80FF80);
+    design::TextItem t;
+    t.index = 1;
+    t.caption = QStringLiteral("Exported");
+    t.font = QFont(QStringLiteral("Tahoma"), 14);
+    t.frame = QRectF(2000, 1500, 2000, 450);
+    d.items.push_back(t);
+    design::PictureItem p;
+    p.index = 1;
+    p.picture = platform::Picture::LoadPicture(
+        kit::Png(dir, QStringLiteral("dot.png"), {30, 30}, Qt::blue));
+    p.frame = QRectF(3000, 3000, 450, 450);
+    d.items.push_back(p);
+    d.state.NextLabelIndex = 2;
+    d.state.NextImageIndex = 2;
+    return d;
+}
+
+}  // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        RegisterTahoma();  // as the program does, so that texts draw alike
+        design_ = dir_.filePath(QStringLiteral("sample.orbl"));
+        design::WriteDesignFile(design_, Sample(dir_));
+    }
+
+    // Each type by its extension, through the render routine the window saves with.
+    void exportByExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("bmp") << "out.bmp" << QStringList();
+        QTest::newRow("bmp, upper case") << "OUT2.BMP" << QStringList();
+        QTest::newRow("png at 192 dpi") << "out.png" << QStringList{"--dpi", "192"};
+        QTest::newRow("pdf") << "out.pdf" << QStringList();
+    }
+    void exportByExtension() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, extra);
+        const QString out = dir_.filePath(name);
+        const Run run = Program(QStringList{"--export", out, design_} + extra, dir_.path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, QByteArray());
+
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        design::Document document;
+        document.Assign(Sample(dir_));
+        const QImage expected = output::RenderDesign(document);
+        if (name.endsWith(QLatin1String("pdf"), Qt::CaseInsensitive)) {
+            QVERIFY(bytes.startsWith("%PDF-"));
+            QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+            return;
+        }
+        QImage image;
+        QVERIFY(image.loadFromData(bytes));
+        if (name.endsWith(QLatin1String("png"))) {
+            QVERIFY(bytes.startsWith("\x89PNG"));
+            QCOMPARE(image.size(), expected.size() * 2);
+            QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), 192);
+        } else {
+            QVERIFY(bytes.startsWith("BM"));
+            QCOMPARE(image.convertToFormat(QImage::Format_RGB32), expected);
+        }
+    }
+
+    // A sheet layout onto a PDF, with or without a choice of positions.
+    void exportSheet_data() {
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("every position") << QStringList();
+        QTest::newRow("position 2") << QStringList{"--positions", "2"};
+    }
+    void exportSheet() {
+        QFETCH(QStringList, extra);
+        const QString out = dir_.filePath(QStringLiteral("sheet.pdf"));
+        QFile::remove(out);
+        const Run run = Program(
+            QStringList{"--export", out, "--sheet", "A4, 2 discs of 117.4 mm", design_} + extra,
+            dir_.path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF-"));
+    }
+
+    void listSheets() {
+        const Run run = Program({"--list-sheets"}, dir_.path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        const QStringList names =
+            output::SheetLayoutNames(output::LoadSheetLayouts(QString()).layouts);
+        QVERIFY(!names.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.out), names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    void helpAndVersion() {
+        const Run help = Program({"--help"}, dir_.path());
+        QCOMPARE(help.status, 0);
+        for (const char* option : {"--export", "--dpi", "--sheet", "--positions", "--list-sheets"})
+            QVERIFY2(help.out.contains(option), option);
+        const Run version = Program({"--version"}, dir_.path());
+        QCOMPARE(version.status, 0);
+        QCOMPARE(QString::fromUtf8(version.out), QStringLiteral("Quennard Orbelline %1.%2.%3\n")
+                                                     .arg(ORBELLINE_VERSION_MAJOR)
+                                                     .arg(ORBELLINE_VERSION_MINOR)
+                                                     .arg(ORBELLINE_VERSION_PATCH));
+    }
+
+    // An export takes no lock (it runs beside a running copy, and leaves no lock behind)
+    // and needs no display at all.
+    void exportBesideRunningCopyWithoutDisplay() {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const QString lockName = runtime.filePath(QStringLiteral("quennard-orbelline.lock"));
+        const QString out = runtime.filePath(QStringLiteral("beside.bmp"));
+        {
+            QLockFile held(lockName);
+            QVERIFY(held.tryLock(0));
+            const Run run = Program({"--export", out, design_}, runtime.path());
+            QCOMPARE(run.status, 0);
+            QVERIFY(QFile::exists(out));
+        }
+        QVERIFY(!QFile::exists(lockName));
+        QFile::remove(out);
+        const Run bare = Program({"--export", out, design_}, runtime.path(),
+                                 {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+        QCOMPARE(bare.err, QByteArray());
+        QCOMPARE(bare.status, 0);
+        QVERIFY(QFile::exists(out));
+        QVERIFY(!QFile::exists(lockName));
+    }
+
+    // Wrong arguments (status 2) and failed work (status 1): one line on the error output
+    // naming what is wrong, nothing else written.
+    void failures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("mentions");
+        const QString good = dir_.filePath(QStringLiteral("sample.orbl"));
+        const QString out = dir_.filePath(QStringLiteral("failed.png"));
+        const QString pdf = dir_.filePath(QStringLiteral("failed.pdf"));
+        const QString sheet = QStringLiteral("A4, 2 discs of 117.4 mm");
+        QTest::newRow("unknown option")
+            << QStringList{"--export", out, "--frobnicate", good} << 2 << "frobnicate";
+        QTest::newRow("no design") << QStringList{"--export", out} << 2 << "design";
+        QTest::newRow("two designs") << QStringList{"--export", out, good, good} << 2 << "2";
+        QTest::newRow("unknown type")
+            << QStringList{"--export", dir_.filePath("out.tiff"), good} << 2 << "out.tiff";
+        QTest::newRow("design as output")
+            << QStringList{"--export", dir_.filePath("copy.orbl"), good} << 2 << "copy.orbl";
+        QTest::newRow("dpi zero") << QStringList{"--export", out, "--dpi", "0", good} << 2 << "0";
+        QTest::newRow("dpi not a number")
+            << QStringList{"--export", out, "--dpi", "high", good} << 2 << "high";
+        QTest::newRow("dpi too high")
+            << QStringList{"--export", out, "--dpi", "99999", good} << 2 << "99999";
+        QTest::newRow("dpi without export") << QStringList{"--dpi", "300", good} << 2 << "--export";
+        QTest::newRow("positions without sheet")
+            << QStringList{"--export", pdf, "--positions", "1", good} << 2 << "--sheet";
+        QTest::newRow("sheet onto png")
+            << QStringList{"--export", out, "--sheet", sheet, good} << 2 << "failed.png";
+        QTest::newRow("sheet with dpi")
+            << QStringList{"--export", pdf, "--sheet", sheet, "--dpi", "300", good} << 2 << "--dpi";
+        QTest::newRow("unknown sheet")
+            << QStringList{"--export", pdf, "--sheet", "Napkin", good} << 2 << "Napkin";
+        QTest::newRow("position beyond the sheet")
+            << QStringList{"--export", pdf, "--sheet", sheet, "--positions", "3", good} << 2 << "3";
+        QTest::newRow("list with a design")
+            << QStringList{"--list-sheets", good} << 2 << "--list-sheets";
+        QTest::newRow("missing design")
+            << QStringList{"--export", out, dir_.filePath("absent.orbl")} << 1 << "absent.orbl";
+        QTest::newRow("not a design")
+            << QStringList{"--export", out,
+                           kit::Write(dir_, QStringLiteral("notes.orbl"), "{ \"version\": ")}
+            << 1 << "notes.orbl";
+        QTest::newRow("unwritable output")
+            << QStringList{"--export", dir_.filePath("no/such/folder/out.png"), good} << 1
+            << "out.png";
+    }
+    void failures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, mentions);
+        const Run run = Program(arguments, dir_.path());
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY2(run.err.startsWith("orbelline: "), run.err.constData());
+        QVERIFY2(QString::fromUtf8(run.err).contains(mentions), run.err.constData());
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("failed.png"))));
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("failed.pdf"))));
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString design_;
+};
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
