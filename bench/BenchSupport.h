@@ -3,9 +3,24 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include "app/Startup.h"
 #include "platform/Fonts.h"
+
+// A 24-megapixel photograph written as a JPEG file into `dir`: detail everywhere, so that
+// neither decoding nor scaling can take a short cut.
+inline QString Photograph(const QTemporaryDir& dir) {
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
+    return path;
+}
 
 // Benchmarks draw into offscreen windows, with the program's fonts, like the tests do.
 #define ORBELLINE_BENCHMARK_MAIN()                                        \

@@ -12,17 +12,6 @@ using namespace platform;
 
 namespace {
 
-QString Photograph(const QTemporaryDir& dir) {
-    QImage image(6000, 4000, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
-    }
-    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
-    if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
-    return path;
-}
-
 void BM_InsertPhotograph(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = Photograph(dir);

@@ -17,17 +17,6 @@ namespace {
 
 constexpr int Photographs = 20;
 
-QString Photograph(const QTemporaryDir& dir) {
-    QImage image(6000, 4000, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
-    }
-    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
-    if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
-    return path;
-}
-
 // A line of /proc/self/status, in MiB.
 double StatusMiB(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));

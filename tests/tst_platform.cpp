@@ -30,6 +30,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "kit/FileSizeLimit.h"
 #include "kit/ScriptedDialogService.h"
 #include "platform/ControlArray.h"
 #include "platform/ImageControl.h"
@@ -127,27 +128,6 @@ QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Makes every write beyond a size fail, as the kernel does for a process limit, for the
-// life of the object.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // A small file system of its own (tmpfs), mounted while the object lives; only root may.
 class SmallFileSystem {
