@@ -1,0 +1,72 @@
+// Saving and opening a busy design file: 200 texts and 20 pictures, one of them a
+// 24-megapixel JPEG photograph, embedded as their files' bytes. Opening decodes the
+// pictures once, as inserting them did; the benchmark that leaves the photograph out
+// shows what the file itself costs.
+
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "design/DesignFile.h"
+#include "design/Document.h"
+
+using namespace platform;
+
+namespace {
+
+struct BusyDesign {
+    QTemporaryDir dir;
+    design::Document doc;
+
+    explicit BusyDesign(bool photograph) {
+        if (photograph) {
+            ImageControl& photo = doc.imgBG.Load(1);
+            photo.SetPicture(Picture::LoadPicture(Photograph(dir)));
+            photo.SetStretch(true);
+            photo.SetWidth(6800);
+            photo.SetHeight(6800);
+            photo.SetVisible(true);
+        }
+        QImage small(320, 240, QImage::Format_RGB32);
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                small.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        // Inserted from a file, as a person inserts pictures: the design keeps its bytes.
+        const QString smallFile = dir.filePath(QStringLiteral("small.png"));
+        if (!small.save(smallFile, "PNG")) qFatal("cannot write the picture");
+        const Picture fromFile = Picture::LoadPicture(smallFile);
+        for (int i = 2; i <= 20; ++i) {
+            ImageControl& e = doc.imgBG.Load(i);
+            e.SetPicture(fromFile);
+            e.Move(200 + (i * 1301) % 5000, 300 + (i * 733) % 5000);
+            e.SetVisible(true);
+        }
+        for (int i = 1; i <= 200; ++i) {
+            Label& l = doc.lblCD.Load(i);
+            l.SetCaption(QStringLiteral("Text%1").arg(i));
+            l.Move(300 + (i * 397) % 6000, 400 + (i * 211) % 6400);
+            l.SetVisible(true);
+        }
+        doc.State = {201, 21, 1, 1};
+    }
+};
+
+}  // namespace
+
+// Argument 1: with the photograph; 0: without it.
+static void BM_SaveDesignFile(benchmark::State& state) {
+    BusyDesign d(state.range(0) != 0);
+    const QString file = d.dir.filePath(QStringLiteral("busy.orbl"));
+    for (auto _ : state) design::WriteDesignFile(file, d.doc.Data());
+}
+BENCHMARK(BM_SaveDesignFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+static void BM_OpenDesignFile(benchmark::State& state) {
+    BusyDesign d(state.range(0) != 0);
+    const QString file = d.dir.filePath(QStringLiteral("busy.orbl"));
+    design::WriteDesignFile(file, d.doc.Data());
+    design::Document opened;
+    for (auto _ : state) opened.Assign(design::ReadDesignFile(file));
+}
+BENCHMARK(BM_OpenDesignFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+ORBELLINE_BENCHMARK_MAIN();
