@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -20,6 +21,31 @@ inline QString Photograph(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));
     if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
     return path;
+}
+
+// A small photograph-like picture (320 by 240) with detail everywhere.
+inline QImage SmallPhoto() {
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    return image;
+}
+
+// A line of /proc/self/status (VmRSS:, VmHWM:), in MiB; -1 where it cannot be read.
+inline double StatusMiB(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts the peak (VmHWM) over from what is resident now (Linux 4.0 and later).
+inline bool ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 // Benchmarks draw into offscreen windows, with the program's fonts, like the tests do.

@@ -26,10 +26,7 @@ struct BusyDesign {
             photo.SetHeight(6800);
             photo.SetVisible(true);
         }
-        QImage small(320, 240, QImage::Format_RGB32);
-        for (int y = 0; y < small.height(); ++y)
-            for (int x = 0; x < small.width(); ++x)
-                small.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        const QImage small = SmallPhoto();
         // Inserted from a file, as a person inserts pictures: the design keeps its bytes.
         const QString smallFile = dir.filePath(QStringLiteral("small.png"));
         if (!small.save(smallFile, "PNG")) qFatal("cannot write the picture");

@@ -17,22 +17,6 @@ namespace {
 
 constexpr int Photographs = 20;
 
-// A line of /proc/self/status, in MiB.
-double StatusMiB(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Starts the peak over from what is resident now (Linux 4.0 and later).
-bool ResetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 void BM_TwentyPhotographs(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = Photograph(dir);

@@ -26,10 +26,7 @@ struct BusyDesign {
             l.SetVisible(true);
         }
         // Photographs of a few hundred pixels, half of them stretched to another size.
-        QImage photo(320, 240, QImage::Format_RGB32);
-        for (int y = 0; y < photo.height(); ++y)
-            for (int x = 0; x < photo.width(); ++x)
-                photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        const QImage photo = SmallPhoto();
         for (int i = 1; i <= 20; ++i) {
             ImageControl& e = w->imgBG.Load(i);
             e.SetPicture(Picture(photo));

@@ -38,10 +38,7 @@ struct BusyDesign {
     }
 
     void AddTheRest(bool pictures) {
-        QImage small(320, 240, QImage::Format_RGB32);
-        for (int y = 0; y < small.height(); ++y)
-            for (int x = 0; x < small.width(); ++x)
-                small.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        const QImage small = SmallPhoto();
         for (int i = 2; pictures && i <= 20; ++i) {
             ImageControl& e = doc.imgBG.Load(i);
             e.SetPicture(Picture(small));
@@ -65,15 +62,6 @@ struct BusyDesign {
         doc.State = {201, 21, 1, 1};
     }
 };
-
-double StatusMiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ')[0].toDouble() / 1024;
-    return 0;
-}
 
 }  // namespace
 
@@ -107,9 +95,7 @@ static void BM_Export600DpiPeakMemory(benchmark::State& state) {
     const QString file = d.dir.filePath(QStringLiteral("peak.png"));
     output::ExportDesign(d.doc, file, output::ExportKind::Png, 600);  // caches warmed
     for (auto _ : state) {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        clear.close();
+        const bool reset = ResetPeak();
         const double before = StatusMiB("VmRSS:");
         output::ExportDesign(d.doc, file, output::ExportKind::Png, 600);
         state.counters["AboveIdleMiB"] = StatusMiB("VmHWM:") - before;
