@@ -13,6 +13,8 @@
 #include "output/Render.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
+#include "platform/ImageMemory.h"
+#include "platform/PdfJpegPassThrough.h"
 #include "platform/RuntimeError.h"
 #include "platform/SaveFile.h"
 #include "surface/LabelGeometry.h"
@@ -29,8 +31,10 @@ QByteArray PngBytes(const QImage& image, const QString& fileName) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
-    // Fast compression: a 600-dpi label is some ten million pixels, mostly flat colour.
-    writer.setCompression(1);
+    // Fast compression: a 600-dpi label is some ten million pixels, mostly flat colour. Qt
+    // takes 0 to 100 and maps it onto zlib's levels as n * 9 / 91: 11 is level 1 (1 would
+    // be level 0, the pixels stored uncompressed).
+    writer.setCompression(11);
     if (!writer.write(image))
         platform::CannotWrite(fileName, QStringLiteral("the picture could not be encoded (%1)")
                                             .arg(writer.errorString().toLower()));
@@ -44,23 +48,40 @@ QPageSize FramePageSize() {
         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-QByteArray PdfBytes(const design::Document& document, const QString& fileName) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
+// A PDF drawn by `draw` (which ends its painter), JPEG pictures passed through as their
+// files' bytes; drawn again from their pixels if that cannot be done.
+template <typename Draw>
+QByteArray WritePdf(Draw draw) {
+    QByteArray finished;
+    for (const bool passThrough : {true, false}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buffer);
         pdf.setCreator(QStringLiteral(ORBELLINE_TITLE));
-        pdf.setTitle(QFileInfo(fileName).completeBaseName());
         pdf.setResolution(1200);
+        if (!passThrough) {
+            draw(pdf);
+            return bytes;
+        }
+        platform::PdfJpegPassThrough pass(&pdf);
+        draw(pdf);
+        finished = pass.Finish(bytes);
+        if (!finished.isEmpty()) break;
+    }
+    return finished;
+}
+
+QByteArray PdfBytes(const design::Document& document, const QString& fileName) {
+    return WritePdf([&](QPdfWriter& pdf) {
+        pdf.setTitle(QFileInfo(fileName).completeBaseName());
         pdf.setPageLayout(QPageLayout(FramePageSize(), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&pdf))
             platform::CannotWrite(fileName, QStringLiteral("the PDF could not be started"));
         PaintOnPage(painter, document, pdf.resolution());
         painter.end();
-    }
-    return bytes;
+    });
 }
 
 }  // namespace
@@ -81,7 +102,7 @@ QImage RenderAtDpi(const design::Document& document, int dpi) {
     const double scale = dpi / SurfaceDpi;
     const QSize size(int(std::ceil(SurfaceRect.width() * scale)),
                      int(std::ceil(SurfaceRect.height() * scale)));
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = platform::NewImage(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     const int dotsPerMetre = int(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMetre);
@@ -143,18 +164,12 @@ void ExportSheet(const design::Document& document, const QString& fileName,
         platform::CannotWrite(fileName, QStringLiteral("the label sheet \"%1\" does not fit a "
                                                        "design of this label format")
                                             .arg(layoutName));
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setCreator(QStringLiteral(ORBELLINE_TITLE));
-        pdf.setResolution(1200);
+    const QByteArray bytes = WritePdf([&](QPdfWriter& pdf) {
         SheetChoice choice;
         choice.layoutName = layout->name;
         choice.positions = positions;
         PrintSheets(pdf, *layout, choice, SheetDesignOf(document));
-    }
+    });
     platform::WriteFileAtomically(fileName, bytes);
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ImageMemory.h"
 #include "platform/RuntimeError.h"
 #include "platform/SaveFile.h"
 #include "platform/Units.h"
@@ -292,12 +293,15 @@ QImage Picture::Decode(const QRect& wanted, const QSize& size) const {
     reader.setAutoTransform(true);
     if (d_->imageIndex > 0) reader.jumpToImage(d_->imageIndex);
     const auto t = reader.transformation();
-    if (part.size() != d_->size) reader.setClipRect(toStored(part, d_->size, t));
-    if (scale)
-        reader.setScaledSize((t & QImageIOHandler::TransformationRotate90) ? size.transposed()
-                                                                           : size);
-    QImage image = reader.read();
-    if (image.isNull()) return image;
+    const QRect stored = toStored(part, d_->size, t);
+    if (part.size() != d_->size) reader.setClipRect(stored);
+    const bool turned = t & QImageIOHandler::TransformationRotate90;
+    if (scale) reader.setScaledSize(turned ? size.transposed() : size);
+    // Readers fill an image of the size and format they would make: one from NewImage
+    // is then written straight into, and its pages cost far less to fault in.
+    QImage image =
+        NewImage(scale ? (turned ? size.transposed() : size) : stored.size(), reader.imageFormat());
+    if (!reader.read(&image) || image.isNull()) return QImage();
     image = forDrawing(std::move(image));
     // Readers that scale by a power of two leave the rest to us.
     if (scale && image.size() != size)

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/PdfJpegPassThrough.h"
+
 namespace platform {
 
 namespace {
@@ -154,6 +156,22 @@ void DrawStretched(QPainter& painter, const QTransform& t, const Picture& pictur
         DrawPartAt(painter, t, target.topLeft(), c.scaledRect.topLeft(), c.scaled);
 }
 
+// The largest reduction a JPEG reader makes while decoding (1/2, 1/4 or 1/8) that keeps at
+// least `size` pixels of a part of `part` pixels.
+int NativeReduction(QSize part, QSize size) {
+    int d = 8;
+    while (d > 1 && (part.width() / d < size.width() || part.height() / d < size.height())) d /= 2;
+    return d;
+}
+
+// `part` widened to whole blocks of d pixels, so that the reader can reduce it exactly.
+QRect AlignedTo(const QRect& part, int d, QSize pixels) {
+    if (d == 1) return part;
+    const int left = part.left() / d * d, top = part.top() / d * d;
+    const int right = (part.right() + d) / d * d, bottom = (part.bottom() + d) / d * d;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(0, 0), pixels);
+}
+
 // Any other scale: the detail follows the device.
 void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& picture,
                        const QRectF& target, PictureCache::Parts& c) {
@@ -173,8 +191,9 @@ void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& pi
     }
     size = size.expandedTo(QSize(1, 1));
 
-    if (c.deviceImage.isNull() || c.deviceSource != part || c.deviceImage.size() != size) {
+    if (c.deviceImage.isNull() || c.deviceSource != part || c.deviceFor != size) {
         QImage image;
+        QRect source = part;
         const QImage& reduced = picture.Reduced();
         const double detail = double(reduced.width()) / pixels.width();
         if (size.width() > part.width() || size.height() > part.height()) {
@@ -189,22 +208,32 @@ void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& pi
             image = reduced.copy(inReduced).scaled(size, Qt::IgnoreAspectRatio,
                                                    Qt::SmoothTransformation);
         } else {
-            image = picture.Decode(part, size);
+            // Reduced only as far as the reader reduces while decoding, and the painter
+            // takes it the rest of the way (less than half) as it draws: a second
+            // scaling of a photograph would cost more than its decoding.
+            const int d = NativeReduction(part.size(), size);
+            source = AlignedTo(part, d, pixels);
+            image = picture.Decode(source, d == 1 ? QSize()
+                                                  : QSize((source.width() + d - 1) / d,
+                                                          (source.height() + d - 1) / d));
         }
-        if (Area(size) > KeptDevicePixels) {
+        const QRectF drawn = LogicalRect(source, target, pixels);
+        if (Area(image.size()) > KeptDevicePixels) {
             c.deviceImage = QImage();
             painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(logical, image);
+            painter.drawImage(drawn, image);
             painter.restore();
             return;
         }
         c.deviceImage = image;
         c.deviceSource = part;
+        c.deviceFor = size;
+        c.deviceDrawn = drawn;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(logical, c.deviceImage);
+    painter.drawImage(c.deviceDrawn, c.deviceImage);
     painter.restore();
 }
 
@@ -239,7 +268,8 @@ void DrawPicture(QPainter& painter, const Picture& picture, const QRectF& target
     }
     PictureCache::Parts& c = cache.parts_;
     if (KeepsSourcePixels(painter)) {
-        DrawSourcePixels(painter, picture, target);
+        if (!PdfJpegPassThrough::Draw(painter, picture, target))
+            DrawSourcePixels(painter, picture, target);
         return;
     }
     const QTransform t = painter.combinedTransform();

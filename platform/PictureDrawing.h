@@ -30,9 +30,12 @@ public:
         QSize scaledFor;
         QRect scaledRect;
         QRectF scaledTarget;
-        // At another scale: the picture's part deviceSource, as device pixels.
+        // At another scale: the picture's part deviceSource, for deviceFor device pixels,
+        // drawn into deviceDrawn (logical; may be a little wider than the part).
         QImage deviceImage;
         QRect deviceSource;
+        QSize deviceFor;
+        QRectF deviceDrawn;
     };
 
 private:

@@ -2,8 +2,13 @@
 // dialog's types and on the printed page. Checked by reading the files back and with
 // poppler's tools where they are installed.
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,6 +23,8 @@
 #include "output/Export.h"
 #include "output/Render.h"
 #include "platform/CommonDialog.h"
+#include "platform/PdfJpegPassThrough.h"
+#include "platform/PictureDrawing.h"
 #include "surface/LabelGeometry.h"
 
 using namespace platform;
@@ -66,6 +73,79 @@ QRectF DarkBox(const QImage& image, double scale) {
             if (qRed(image.pixel(x, y)) < 160 && qGreen(image.pixel(x, y)) < 160)
                 box |= QRect(x, y, 1, 1);
     return QRectF(box.left() / scale, box.top() / scale, box.width() / scale, box.height() / scale);
+}
+
+// A JPEG of the pattern, as a camera or an editor would write one.
+QByteArray Jpeg(const QImage& image, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image)) qFatal("cannot write the JPEG fixture");
+    return bytes;
+}
+
+// The JPEG with an EXIF orientation (1 to 8) put in after its start marker.
+QByteArray WithOrientation(const QByteArray& jpeg, int orientation) {
+    const QByteArray exif = QByteArray::fromHex("ffe10022") + QByteArray("Exif\0\0", 6) +
+                            QByteArray::fromHex(
+                                "49492a0008000000"  // TIFF header
+                                "0100"
+                                "1201030001000000") +  // one entry: 0x0112
+                            char(orientation) +
+                            QByteArray::fromHex("00000000000000");
+    return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+    return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// pdfimages -list, one row of words per image.
+QList<QStringList> PdfImages(const QString& pdf) {
+    QList<QStringList> rows;
+    const QStringList lines = Run(Tool("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .value_or(QString())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lines.size(); ++i) rows << lines[i].simplified().split(QLatin1Char(' '));
+    return rows;
+}
+
+// A design with one picture, partly off the surface so that the clipping shows.
+void AddPicture(design::Document& d, const Picture& picture) {
+    d.Surface.SetBackColor(0xE0F0FF);
+    ImageControl& p = d.imgBG.Load(1);
+    p.SetPicture(picture);
+    p.SetStretch(true);
+    p.SetWidth(5000);
+    p.SetHeight(3750);
+    p.Move(-1200, 2600);
+    p.SetVisible(true);
+}
+
+// The share of pixels of two same-sized images that differ by more than `tolerance` in any
+// channel.
+double Differing(const QImage& a, const QImage& b, int tolerance) {
+    if (a.size() != b.size()) return 1;
+    qint64 n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > tolerance ||
+                 std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                 std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    return double(n) / (qint64(a.width()) * a.height());
 }
 
 }  // namespace
@@ -125,6 +205,17 @@ private slots:
         }
     }
 
+    // A 600-dpi PNG of a plain label is compressed: its pixels alone would take 29 MB.
+    void pngIsCompressed() {
+        design::Document d;
+        d.Surface.SetBackColor(0xE0F0FF);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plain.png"));
+        output::ExportDesign(d, path, output::ExportKind::Png, 600);
+        QVERIFY2(QFileInfo(path).size() < 1'000'000,
+                 qPrintable(QString::number(QFileInfo(path).size())));
+    }
+
     // A PDF is one page the size of the frame, with the text as text and the picture at
     // its own resolution.
     void pdfCarriesTextAndPictures() {
@@ -175,6 +266,140 @@ private slots:
             source |= f.value(3) == QLatin1String("640") && f.value(4) == QLatin1String("480");
         }
         QVERIFY2(source, qPrintable(images.join(QLatin1Char('\n'))));
+    }
+
+    // A JPEG picture goes into the PDF as its file's bytes; one that cannot is drawn from
+    // its pixels. Either way the page shows the same.
+    void pdfCarriesJpegAsItIs_data() {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QSize>("shown");
+        const QImage pattern = Pattern({640, 480});
+        QTest::newRow("baseline") << Jpeg(pattern) << true << QSize(640, 480);
+        QTest::newRow("progressive") << Jpeg(pattern, true) << true << QSize(640, 480);
+        QTest::newRow("grey") << Jpeg(pattern.convertToFormat(QImage::Format_Grayscale8)) << true
+                              << QSize(640, 480);
+        QTest::newRow("turned by its EXIF orientation")
+            << WithOrientation(Jpeg(pattern), 6) << false << QSize(480, 640);
+        QTest::newRow("mirrored by its EXIF orientation")
+            << WithOrientation(Jpeg(pattern), 2) << false << QSize(640, 480);
+        QTest::newRow("EXIF orientation 1")
+            << WithOrientation(Jpeg(pattern), 1) << true << QSize(640, 480);
+    }
+    void pdfCarriesJpegAsItIs() {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(bool, passes);
+        QFETCH(QSize, shown);
+        const QString pdftoppm = Tool("pdftoppm"), pdfimages = Tool("pdfimages");
+        if (pdftoppm.isEmpty() || pdfimages.isEmpty()) QSKIP("poppler-utils are not installed");
+        QTemporaryDir dir;
+        const Picture picture = Picture::LoadPicture(WriteFile(dir, QStringLiteral("p.jpg"), jpeg));
+        QCOMPARE(picture.PixelSize(), shown);
+        design::Document fromFile, fromPixels;
+        AddPicture(fromFile, picture);
+        AddPicture(fromPixels, Picture(picture.Image()));  // no file: always its pixels
+        const QString a = dir.filePath(QStringLiteral("a.pdf")),
+                      b = dir.filePath(QStringLiteral("b.pdf"));
+        output::ExportDesign(fromFile, a, output::ExportKind::Pdf);
+        output::ExportDesign(fromPixels, b, output::ExportKind::Pdf);
+
+        const QList<QStringList> images = PdfImages(a);
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images[0].value(8), passes ? QStringLiteral("jpeg") : QStringLiteral("image"));
+        if (passes) {
+            QCOMPARE(QSize(images[0].value(3).toInt(), images[0].value(4).toInt()), shown);
+            QVERIFY(Run(pdfimages, {QStringLiteral("-j"), a, dir.filePath(QStringLiteral("x"))}));
+            QCOMPARE(ReadAll(dir.filePath(QStringLiteral("x-000.jpg"))), jpeg);
+            QVERIFY(QFileInfo(a).size() < jpeg.size() + 100'000);
+        }
+        // Each page at 96 dpi: the picture in the same place, cut off at the same edges.
+        for (const QString& pdf : {a, b})
+            QVERIFY(
+                Run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), pdf, pdf}));
+        const QImage pageA(a + QStringLiteral(".png")), pageB(b + QStringLiteral(".png"));
+        QVERIFY(!pageA.isNull());
+        const double differing = Differing(pageA.convertToFormat(QImage::Format_RGB32),
+                                           pageB.convertToFormat(QImage::Format_RGB32), 24);
+        QVERIFY2(differing < 0.01, qPrintable(QString::number(differing)));
+    }
+
+    // A sheet of several labels carries each photograph once.
+    void sheetCarriesEachJpegOnce() {
+        if (Tool("pdfimages").isEmpty()) QSKIP("poppler-utils are not installed");
+        QTemporaryDir dir;
+        const QByteArray jpeg = Jpeg(Pattern({640, 480}));
+        design::Document d;
+        AddPicture(d, Picture::LoadPicture(WriteFile(dir, QStringLiteral("p.jpg"), jpeg)));
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        output::ExportSheet(d, pdf, QStringLiteral("A4, 2 discs of 117.4 mm"), {1, 2});
+        const QList<QStringList> images = PdfImages(pdf);
+        QCOMPARE(images.size(), 2);                          // drawn twice
+        QCOMPARE(images[0].value(10), images[1].value(10));  // one object
+        QCOMPARE(images[0].value(8), QStringLiteral("jpeg"));
+        QVERIFY(QFileInfo(pdf).size() < jpeg.size() + 100'000);
+    }
+
+    // Which JPEG files can go into a PDF as they are.
+    void jpegPassable_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("passable");
+        const QByteArray baseline = Jpeg(Pattern({64, 48}));
+        const qsizetype sof = baseline.indexOf("\xFF\xC0");
+        QVERIFY(sof > 0);
+        auto patched = [&](qsizetype at, char value) {
+            QByteArray b = baseline;
+            b[at] = value;
+            return b;
+        };
+        QTest::newRow("baseline") << baseline << true;
+        QTest::newRow("progressive") << Jpeg(Pattern({64, 48}), true) << true;
+        QTest::newRow("arithmetic coded") << patched(sof + 1, char(0xC9)) << false;
+        QTest::newRow("lossless") << patched(sof + 1, char(0xC3)) << false;
+        QTest::newRow("12-bit") << patched(sof + 4, 12) << false;
+        QTest::newRow("four components (CMYK)") << patched(sof + 9, 4) << false;
+        QTest::newRow("no height") << patched(sof + 5, 0).replace(sof + 6, 1, "\0", 1) << false;
+        QTest::newRow("cut off before its frame") << baseline.left(sof + 6) << false;
+        QTest::newRow("a segment longer than the file") << patched(4, char(0x7F)) << false;
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        Pattern({8, 8}).save(&out, "PNG");
+        QTest::newRow("PNG") << png << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void jpegPassable() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, passable);
+        QSize size;
+        int components = 0;
+        QCOMPARE(PdfJpegPassThrough::Passable(bytes, &size, &components), passable);
+        if (passable) {
+            QCOMPARE(size, QSize(64, 48));
+            QCOMPARE(components, 3);
+        }
+    }
+
+    // A PDF not laid out as expected is refused rather than left with a stand-in in it.
+    void passThroughRefusesAStrangePdf() {
+        QTemporaryDir dir;
+        const QByteArray jpeg = Jpeg(Pattern({64, 48}));
+        const Picture picture = Picture::LoadPicture(WriteFile(dir, QStringLiteral("p.jpg"), jpeg));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        PdfJpegPassThrough pass(&pdf);
+        {
+            QPainter painter(&pdf);
+            PictureCache cache;
+            DrawPicture(painter, picture, QRectF(100, 100, 640, 480), cache);
+        }
+        QVERIFY(pass.Finish(bytes).contains(jpeg));
+        for (const auto& [from, to] :
+             {std::pair("startxref", "startxrex"), std::pair("xref\n0 ", "xref\n1 "),
+              std::pair("/Width 16\n", "/Width 17\n")})
+            QVERIFY2(pass.Finish(QByteArray(bytes).replace(from, to)).isEmpty(), from);
     }
 
     // At 600 dpi the ring's edges lie within one 600-dpi pixel of the geometry.

@@ -34,6 +34,7 @@
 #include "kit/ScriptedDialogService.h"
 #include "platform/ControlArray.h"
 #include "platform/ImageControl.h"
+#include "platform/ImageMemory.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
@@ -751,6 +752,94 @@ private slots:
         const QString table = QString::fromLocal8Bit(list.readAllStandardOutput());
         QVERIFY2(table.contains(QRegularExpression(QStringLiteral("image\\s+1600\\s+1200"))),
                  qPrintable(table));
+    }
+
+    // Images made by NewImage behave as any other: same lines, writable, copied on write,
+    // whatever their size (large ones take their pixels from their own mapping).
+    void newImagesAreOrdinaryImages_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("format");
+        QTest::newRow("tiny") << QSize(1, 1) << int(QImage::Format_RGB32);
+        QTest::newRow("600-dpi label") << QSize(3132, 3063) << int(QImage::Format_RGB32);
+        QTest::newRow("odd grey lines") << QSize(5001, 1001) << int(QImage::Format_Grayscale8);
+        QTest::newRow("empty") << QSize(0, 10) << int(QImage::Format_RGB32);
+    }
+    void newImagesAreOrdinaryImages() {
+        QFETCH(QSize, size);
+        QFETCH(int, format);
+        const auto f = QImage::Format(format);
+        QImage image = NewImage(size, f);
+        const QImage plain(size, f);
+        QCOMPARE(image.size(), plain.size());
+        QCOMPARE(image.isNull(), plain.isNull());
+        if (image.isNull()) return;
+        QCOMPARE(image.format(), f);
+        QCOMPARE(image.bytesPerLine(), plain.bytesPerLine());
+        image.fill(Qt::white);
+        const QPoint last(size.width() - 1, size.height() - 1);
+        image.setPixelColor(last, Qt::black);
+        QImage copy = image;
+        copy.setPixelColor(QPoint(0, 0), Qt::black);
+        QCOMPARE(image.pixelColor(last), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(0, 0),
+                 size == QSize(1, 1) ? QColor(Qt::black) : QColor(Qt::white));
+        QCOMPARE(copy.pixelColor(0, 0), QColor(Qt::black));
+    }
+
+    // A photograph reduced while it is decoded lands where the whole one would, to a
+    // seventh of a device pixel, also when only a part of it shows.
+    void reducedDecodingKeepsThePlace_data() {
+        QTest::addColumn<QRectF>("target");  // logical, drawn ten times larger
+        QTest::newRow("whole") << QRectF(3.33, 5.71, 150, 120);
+        QTest::newRow("cut at the top left") << QRectF(-33.37, -21.13, 150, 120);
+        QTest::newRow("cut at the left") << QRectF(-7.77, 2.5, 150, 120);
+        QTest::newRow("cut at the bottom right") << QRectF(63.9, 41.7, 150, 120);
+    }
+    void reducedDecodingKeepsThePlace() {
+        QFETCH(QRectF, target);
+        // White, with one dark band each way: its middle is easy to find after any scaling.
+        const QRect vertical(2400, 0, 128, 3200), horizontal(0, 1600, 4000, 128);
+        QImage bands(4000, 3200, QImage::Format_RGB32);
+        bands.fill(Qt::white);
+        {
+            QPainter p(&bands);
+            p.fillRect(vertical, Qt::black);
+            p.fillRect(horizontal, Qt::black);
+        }
+        const Picture picture = Picture::FromBytes(Encoded(bands, "JPEG"), QStringLiteral("bands"));
+        const double scale = 10;  // 1500 device pixels across: decoded at half size
+        QImage out(1800, 1400, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        {
+            QPainter p(&out);
+            p.scale(scale, scale);
+            PictureCache cache;
+            DrawPicture(p, picture, target, cache);
+        }
+        // The darkness-weighted middle of a line of device pixels (pixel x covers x to x+1).
+        auto middle = [&](bool across, int at) {
+            double sum = 0, weighted = 0;
+            const int n = across ? out.width() : out.height();
+            for (int i = 0; i < n; ++i) {
+                const int dark = 255 - qGray(across ? out.pixel(i, at) : out.pixel(at, i));
+                sum += dark;
+                weighted += dark * (i + 0.5);
+            }
+            return weighted / sum;
+        };
+        const double expectedX =
+            (target.left() + target.width() * (vertical.left() + vertical.width() / 2.0) / 4000.0) *
+            scale;
+        const double expectedY =
+            (target.top() +
+             target.height() * (horizontal.top() + horizontal.height() / 2.0) / 3200.0) *
+            scale;
+        const int row = int((target.top() + target.height() * 0.25) * scale);
+        const int column = int((target.left() + target.width() * 0.25) * scale);
+        QVERIFY2(std::abs(middle(true, row) - expectedX) < 0.15,
+                 qPrintable(QStringLiteral("%1 for %2").arg(middle(true, row)).arg(expectedX)));
+        QVERIFY2(std::abs(middle(false, column) - expectedY) < 0.15,
+                 qPrintable(QStringLiteral("%1 for %2").arg(middle(false, column)).arg(expectedY)));
     }
 
     // A test that installs a scripted service may leave its scope early: a failing check
