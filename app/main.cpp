@@ -3,10 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Startup.h"
-#include "platform/Fonts.h"
 
 int main(int argc, char* argv[]) {
-    platform::UseLargeGlyphCache();
     // Exports, the sheet list, help and version need no window, no display and no lock.
     if (CommandLine::WantsNoWindow(argc, argv)) return CommandLine::RunWithoutWindow(argc, argv);
 

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include "app/Startup.h"
-#include "platform/Fonts.h"
 
 // A 24-megapixel photograph written as a JPEG file into `dir`: detail everywhere, so that
 // neither decoding nor scaling can take a short cut.
@@ -52,7 +51,6 @@ inline bool ResetPeak() {
 #define ORBELLINE_BENCHMARK_MAIN()                                        \
     int main(int argc, char** argv) {                                     \
         qputenv("QT_QPA_PLATFORM", "offscreen");                          \
-        platform::UseLargeGlyphCache();                                   \
         QApplication app(argc, argv);                                     \
         RegisterTahoma();                                                 \
         benchmark::Initialize(&argc, argv);                               \

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QtTest>
+#include <cmath>
 
 #include "app/Startup.h"
 #include "design/DesignFile.h"
@@ -93,6 +94,7 @@ private slots:
         QTest::newRow("bmp") << "out.bmp" << QStringList();
         QTest::newRow("bmp, upper case") << "OUT2.BMP" << QStringList();
         QTest::newRow("png at 192 dpi") << "out.png" << QStringList{"--dpi", "192"};
+        QTest::newRow("png at 600 dpi") << "out600.png" << QStringList{"--dpi", "600"};
         QTest::newRow("pdf") << "out.pdf" << QStringList();
     }
     void exportByExtension() {
@@ -119,8 +121,20 @@ private slots:
         QVERIFY(image.loadFromData(bytes));
         if (name.endsWith(QLatin1String("png"))) {
             QVERIFY(bytes.startsWith("\x89PNG"));
-            QCOMPARE(image.size(), expected.size() * 2);
-            QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), 192);
+            const int dpi = extra.value(1).toInt();
+            const double scale = dpi / 96.0;
+            QCOMPARE(image.size(), QSize(int(std::ceil(expected.width() * scale)),
+                                         int(std::ceil(expected.height() * scale))));
+            QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), dpi);
+            // The text is there, however large its glyphs are in device pixels.
+            const QRect frame = QRectF(2000 / 15.0 * scale, 1500 / 15.0 * scale,
+                                       2000 / 15.0 * scale, 450 / 15.0 * scale)
+                                    .toRect();
+            int dark = 0;
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                for (int x = frame.left(); x <= frame.right(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 80;
+            QVERIFY2(dark > frame.width() * frame.height() / 50, qPrintable(QString::number(dark)));
         } else {
             QVERIFY(bytes.startsWith("BM"));
             QCOMPARE(image.convertToFormat(QImage::Format_RGB32), expected);

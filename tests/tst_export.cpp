@@ -438,20 +438,31 @@ private slots:
     }
 
     // Text drawn at 600 dpi lies where the 1:1 bitmap has it, within one 1:1 pixel.
+    // Glyphs of 100 device pixels and more are drawn too (Qt's glyph cache, asked to take
+    // glyphs that large, left them out).
     void textStaysInPlace_data() {
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("family");
         QTest::addColumn<double>("size");
-        QTest::newRow("short") << "Abc" << 12.0;
-        QTest::newRow("long") << "A much longer caption, wide" << 14.0;
-        QTest::newRow("large") << "BIG" << 36.0;
+        QTest::newRow("short") << "Abc"
+                               << "Tahoma" << 12.0;
+        QTest::newRow("long") << "A much longer caption, wide"
+                              << "Tahoma" << 14.0;
+        QTest::newRow("large") << "BIG"
+                               << "Tahoma" << 36.0;
+        QTest::newRow("DejaVu Sans") << "Track 1"
+                                     << "DejaVu Sans" << 12.0;
+        QTest::newRow("DejaVu Serif, large") << "Side B"
+                                             << "DejaVu Serif" << 28.0;
     }
     void textStaysInPlace() {
         QFETCH(QString, caption);
+        QFETCH(QString, family);
         QFETCH(double, size);
         design::Document d;
         d.Format = design::JewelCase;
         Label& t = AddText(d, 1, caption, 900, 2000);
-        t.SetFont(QFont(QStringLiteral("Tahoma"), size));
+        t.SetFont(QFont(family, size));
         const QRectF small = DarkBox(output::RenderDesign(d), 1);
         const QRectF large = DarkBox(output::RenderAtDpi(d, 600), 600 / 96.0);
         QVERIFY(!small.isEmpty() && !large.isEmpty());
