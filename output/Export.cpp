@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "output/SheetPrinter.h"
 #include "platform/ImageMemory.h"
 #include "platform/PdfJpegPassThrough.h"
+#include "platform/PngEncoder.h"
 #include "platform/RuntimeError.h"
 #include "platform/SaveFile.h"
 #include "surface/LabelGeometry.h"
@@ -27,17 +27,11 @@ constexpr double SurfaceDpi = 96;
 const QRect SurfaceRect(0, 0, surface::SurfaceWidthPixels, surface::SurfaceHeightPixels);
 
 QByteArray PngBytes(const QImage& image, const QString& fileName) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    // Fast compression: a 600-dpi label is some ten million pixels, mostly flat colour. Qt
-    // takes 0 to 100 and maps it onto zlib's levels as n * 9 / 91: 11 is level 1 (1 would
-    // be level 0, the pixels stored uncompressed).
-    writer.setCompression(11);
-    if (!writer.write(image))
-        platform::CannotWrite(fileName, QStringLiteral("the picture could not be encoded (%1)")
-                                            .arg(writer.errorString().toLower()));
+    QByteArray bytes = platform::EncodePng(image);
+    if (bytes.isEmpty())
+        platform::CannotWrite(fileName, image.isNull()
+                                            ? QStringLiteral("there is not enough memory for it")
+                                            : QStringLiteral("the picture could not be encoded"));
     return bytes;
 }
 

@@ -3,7 +3,7 @@
 # run costs a few dpkg look-ups. Sourced by the other scripts.
 orbelline_packages=(
   g++ cmake ninja-build pkg-config ccache clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev zlib1g-dev
   libbenchmark-dev
   fonts-wine
   xvfb xauth xdotool imagemagick poppler-utils python3

@@ -39,6 +39,7 @@
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureDrawing.h"
+#include "platform/PngEncoder.h"
 #include "platform/QtDialogService.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
@@ -752,6 +753,39 @@ private slots:
         const QString table = QString::fromLocal8Bit(list.readAllStandardOutput());
         QVERIFY2(table.contains(QRegularExpression(QStringLiteral("image\\s+1600\\s+1200"))),
                  qPrintable(table));
+    }
+
+    // PNG files read back as the very pixels written, in one band of lines or several.
+    void pngFilesReadBackExactly_data() {
+        QTest::addColumn<QImage>("image");
+        QImage opaque = Detailed({640, 480}, false);
+        opaque.setDotsPerMeterX(23622);  // 600 dpi
+        opaque.setDotsPerMeterY(11811);
+        QTest::newRow("opaque, with its resolution") << opaque;
+        QTest::newRow("alpha") << Detailed({333, 257}, true).convertToFormat(QImage::Format_ARGB32);
+        QTest::newRow("premultiplied")
+            << Detailed({100, 90}, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("one pixel") << Detailed({1, 1}, false);
+        QTest::newRow("tall: several bands") << Detailed({7, 3001}, false);
+        QTest::newRow("flat and large") << QImage(3132, 3063, QImage::Format_RGB32);
+        QTest::newRow("grey")
+            << Detailed({64, 64}, false).convertToFormat(QImage::Format_Grayscale8);
+    }
+    void pngFilesReadBackExactly() {
+        QFETCH(QImage, image);
+        if (image.size() == QSize(3132, 3063)) image.fill(0xE0F0FF);
+        const QByteArray png = EncodePng(image);
+        QImage back;
+        QVERIFY(back.loadFromData(png, "PNG"));
+        QCOMPARE(back.size(), image.size());
+        const auto format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        QCOMPARE(back.convertToFormat(format), image.convertToFormat(format));
+        if (image.dotsPerMeterX() == 23622) {
+            QCOMPARE(back.dotsPerMeterX(), 23622);
+            QCOMPARE(back.dotsPerMeterY(), 11811);
+        }
+        if (image.size() == QSize(3132, 3063))
+            QVERIFY2(png.size() < 200'000, qPrintable(QString::number(png.size())));
     }
 
     // Images made by NewImage behave as any other: same lines, writable, copied on write,
