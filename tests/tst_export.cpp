@@ -19,6 +19,7 @@
 
 #include "app/LabelSheetTab.h"
 #include "design/Document.h"
+#include "kit/ElementTestKit.h"
 #include "kit/TestSupport.h"
 #include "output/Export.h"
 #include "output/Render.h"
@@ -97,13 +98,6 @@ QByteArray WithOrientation(const QByteArray& jpeg, int orientation) {
                             char(orientation) +
                             QByteArray::fromHex("00000000000000");
     return jpeg.left(2) + exif + jpeg.mid(2);
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
-    return path;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -293,7 +287,8 @@ private slots:
         const QString pdftoppm = Tool("pdftoppm"), pdfimages = Tool("pdfimages");
         if (pdftoppm.isEmpty() || pdfimages.isEmpty()) QSKIP("poppler-utils are not installed");
         QTemporaryDir dir;
-        const Picture picture = Picture::LoadPicture(WriteFile(dir, QStringLiteral("p.jpg"), jpeg));
+        const Picture picture =
+            Picture::LoadPicture(kit::Write(dir, QStringLiteral("p.jpg"), jpeg));
         QCOMPARE(picture.PixelSize(), shown);
         design::Document fromFile, fromPixels;
         AddPicture(fromFile, picture);
@@ -330,7 +325,7 @@ private slots:
         QTemporaryDir dir;
         const QByteArray jpeg = Jpeg(Pattern({640, 480}));
         design::Document d;
-        AddPicture(d, Picture::LoadPicture(WriteFile(dir, QStringLiteral("p.jpg"), jpeg)));
+        AddPicture(d, Picture::LoadPicture(kit::Write(dir, QStringLiteral("p.jpg"), jpeg)));
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
         output::ExportSheet(d, pdf, QStringLiteral("A4, 2 discs of 117.4 mm"), {1, 2});
         const QList<QStringList> images = PdfImages(pdf);
@@ -361,11 +356,7 @@ private slots:
         QTest::newRow("no height") << patched(sof + 5, 0).replace(sof + 6, 1, "\0", 1) << false;
         QTest::newRow("cut off before its frame") << baseline.left(sof + 6) << false;
         QTest::newRow("a segment longer than the file") << patched(4, char(0x7F)) << false;
-        QByteArray png;
-        QBuffer out(&png);
-        out.open(QIODevice::WriteOnly);
-        Pattern({8, 8}).save(&out, "PNG");
-        QTest::newRow("PNG") << png << false;
+        QTest::newRow("PNG") << kit::Encoded(Pattern({8, 8}), "PNG") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
     void jpegPassable() {
@@ -384,7 +375,8 @@ private slots:
     void passThroughRefusesAStrangePdf() {
         QTemporaryDir dir;
         const QByteArray jpeg = Jpeg(Pattern({64, 48}));
-        const Picture picture = Picture::LoadPicture(WriteFile(dir, QStringLiteral("p.jpg"), jpeg));
+        const Picture picture =
+            Picture::LoadPicture(kit::Write(dir, QStringLiteral("p.jpg"), jpeg));
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
