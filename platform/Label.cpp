@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Canvas.h"
+#include "platform/LargeText.h"
 #include "platform/PictureBox.h"
 #include "platform/Units.h"
 
@@ -107,9 +108,11 @@ void Label::Paint(QPainter& painter) const {
     const QRectF frame = PixelRect();
     if (backStyle_ == 1) painter.fillRect(frame, ToQColor(backColor_));
     if (caption_.isEmpty()) return;
+    const QPointF baseline = frame.topLeft() + QPointF(0, ascent_);
+    if (DrawLargeText(painter, layoutFont_, baseline, caption_, ToQColor(foreColor_))) return;
     painter.setFont(layoutFont_);
     painter.setPen(ToQColor(foreColor_));
-    painter.drawText(frame.topLeft() + QPointF(0, ascent_), caption_);
+    painter.drawText(baseline, caption_);
 }
 
 }  // namespace platform

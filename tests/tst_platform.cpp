@@ -36,6 +36,7 @@
 #include "platform/ImageControl.h"
 #include "platform/ImageMemory.h"
 #include "platform/Label.h"
+#include "platform/LargeText.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureDrawing.h"
@@ -182,6 +183,64 @@ QByteArray Encoded(const QImage& image, const char* format,
     return bytes;
 }
 
+// One caption as the text of a label is drawn: a font laid out in pixels, its baseline at
+// `origin`, on an image `scale` times larger, by DrawLargeText or by Qt's own drawText.
+struct Caption {
+    QString family;
+    int pixels;
+    bool bold;
+    bool italic;
+    QString text;
+    QColor colour;
+    double scale;
+
+    QFont Font() const {
+        QFont f(family);
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        f.setItalic(italic);
+        return f;
+    }
+    QSize Canvas() const {
+        return QSize(int(pixels * (text.size() + 2) * scale), int(pixels * 2.5 * scale));
+    }
+    QPointF Origin() const { return {2.37, pixels * 1.6 + 0.41}; }
+    QImage Drawn(bool ours) const {
+        QImage image(Canvas(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        if (ours) {
+            if (!DrawLargeText(p, Font(), Origin(), text, colour)) return QImage();
+        } else {
+            p.setFont(Font());
+            p.setPen(colour);
+            p.drawText(Origin(), text);
+        }
+        return image;
+    }
+};
+
+// How much ink an image holds (white is none), and where its middle is.
+struct Ink {
+    double mass = 0;
+    QPointF centre;
+    explicit Ink(const QImage& image) {
+        QPointF weighted;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = line[x];
+                const int ink = 255 - std::min({qRed(p), qGreen(p), qBlue(p)});
+                mass += ink;
+                weighted += QPointF(x + 0.5, y + 0.5) * ink;
+            }
+        }
+        centre = mass > 0 ? weighted / mass : QPointF();
+    }
+};
+
 // The picture drawn the way the program drew it before pictures kept their bytes: the
 // whole image unscaled, or a copy reduced to 1024 pixels scaled to the frame.
 void ClassicDraw(QPainter& painter, const QImage& full, const QRectF& frame, bool stretch) {
@@ -215,6 +274,8 @@ int DifferentPixels(const QImage& a, const QImage& b) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Caption)
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -874,6 +935,128 @@ private slots:
                  qPrintable(QStringLiteral("%1 for %2").arg(middle(true, row)).arg(expectedX)));
         QVERIFY2(std::abs(middle(false, column) - expectedY) < 0.15,
                  qPrintable(QStringLiteral("%1 for %2").arg(middle(false, column)).arg(expectedY)));
+    }
+
+    // Captions enlarged past the size of Qt's glyph cache are drawn from FreeType's glyph
+    // images: the same ink, in the same place (within a device pixel), as Qt's own drawing.
+    void largeTextInksLikeQt_data() {
+        QTest::addColumn<Caption>("caption");
+        const QColor black(Qt::black), red(0xC0, 0x30, 0x20);
+        QTest::newRow("sans") << Caption{"DejaVu Sans", 16, false, false, "Track 12", black, 6.25};
+        QTest::newRow("serif, bold italic")
+            << Caption{"DejaVu Serif", 27, true, true, "Side B: Quiet", black, 6.25};
+        QTest::newRow("mono, coloured")
+            << Caption{"DejaVu Sans Mono", 12, false, false, "01:23 @ 45", red, 6.25};
+        QTest::newRow("300 dpi, large")
+            << Caption{"DejaVu Sans", 48, true, false, "BIG", black, 3.125};
+        QTest::newRow("right to left") << Caption{
+            "DejaVu Sans", 16, false, false, QString::fromUtf8("שלום עולם"), black, 6.25};
+        QTest::newRow("both directions") << Caption{
+            "DejaVu Sans", 16, false, false, QString::fromUtf8("Disc 2 שלום"), black, 6.25};
+        QTest::newRow("spaces first")
+            << Caption{"DejaVu Serif", 20, false, false, "   indented", black, 6.25};
+    }
+    void largeTextInksLikeQt() {
+        QFETCH(Caption, caption);
+        const QImage ours = caption.Drawn(true);
+        QVERIFY2(!ours.isNull(), "declined");
+        const Ink mine(ours), qts(caption.Drawn(false));
+        QVERIFY(qts.mass > 0);
+        QVERIFY2(std::abs(mine.mass - qts.mass) < 0.03 * qts.mass,
+                 qPrintable(QStringLiteral("ink %1 against %2").arg(mine.mass).arg(qts.mass)));
+        QVERIFY2(QLineF(mine.centre, qts.centre).length() < 1,
+                 qPrintable(QStringLiteral("middle (%1, %2) against (%3, %4)")
+                                .arg(mine.centre.x())
+                                .arg(mine.centre.y())
+                                .arg(qts.centre.x())
+                                .arg(qts.centre.y())));
+        if (caption.colour != QColor(Qt::black)) {
+            // The darkest pixel is the caption's colour itself.
+            QRgb darkest = qRgb(255, 255, 255);
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x)
+                    if (qGray(ours.pixel(x, y)) < qGray(darkest)) darkest = ours.pixel(x, y);
+            QCOMPARE(QColor(darkest), caption.colour);
+        }
+    }
+
+    // Where Qt's drawing is as good and fast, or the caption needs what glyph images do not
+    // give, nothing is drawn and the caller draws the text itself.
+    void largeTextLeftToQt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("screen scale") << "Track"
+                                      << "1:1";
+        QTest::newRow("glyphs Qt keeps") << "Track"
+                                         << "scale 3";
+        QTest::newRow("uneven scale") << "Track"
+                                      << "uneven";
+        QTest::newRow("turned") << "Track"
+                                << "turned";
+        QTest::newRow("underlined") << "Track"
+                                    << "underline";
+        QTest::newRow("struck out") << "Track"
+                                    << "strikeout";
+        QTest::newRow("tab") << "Track\t1"
+                             << "";
+        QTest::newRow("line break") << "Track\n1"
+                                    << "";
+        QTest::newRow("PDF") << "Track"
+                             << "pdf";
+        QTest::newRow("device pixel ratio 2") << "Track"
+                                              << "dpr";
+    }
+    void largeTextLeftToQt() {
+        QFETCH(QString, text);
+        QFETCH(QString, setting);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(16);
+        font.setUnderline(setting == QLatin1String("underline"));
+        font.setStrikeOut(setting == QLatin1String("strikeout"));
+        QImage image(800, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (setting == QLatin1String("dpr")) image.setDevicePixelRatio(2);
+        QByteArray pdfBytes;
+        QBuffer pdfBuffer(&pdfBytes);
+        pdfBuffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&pdfBuffer);
+        QPainter p;
+        QVERIFY(setting == QLatin1String("pdf") ? p.begin(&pdf) : p.begin(&image));
+        if (setting == QLatin1String("uneven"))
+            p.scale(6.25, 3);
+        else if (setting == QLatin1String("turned")) {
+            p.rotate(10);
+            p.scale(6.25, 6.25);
+        } else if (setting == QLatin1String("scale 3"))
+            p.scale(3, 3);
+        else if (setting != QLatin1String("1:1"))
+            p.scale(6.25, 6.25);
+        const QImage before = image;
+        QVERIFY(!DrawLargeText(p, font, QPointF(2, 20), text, Qt::black));
+        p.end();
+        QCOMPARE(image, before);
+    }
+
+    // Glyph images keep to the painter's clip, as the bands of a page need.
+    void largeTextKeepsToTheClip() {
+        const Caption caption{"DejaVu Sans", 16, true, false, "Clipped text", Qt::black, 6.25};
+        const QImage whole = caption.Drawn(true);
+        QImage clipped(whole.size(), QImage::Format_RGB32);
+        clipped.fill(Qt::white);
+        const QRect band(0, whole.height() / 2 - 17, whole.width(), 40);
+        {
+            QPainter p(&clipped);
+            p.setClipRect(band);
+            p.scale(caption.scale, caption.scale);
+            QVERIFY(
+                DrawLargeText(p, caption.Font(), caption.Origin(), caption.text, caption.colour));
+        }
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb expected = band.contains(x, y) ? whole.pixel(x, y) : qRgb(255, 255, 255);
+                if (clipped.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+            }
     }
 
     // A test that installs a scripted service may leave its scope early: a failing check
