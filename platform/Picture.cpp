@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/ImageMemory.h"
+#include "platform/JpegLines.h"
 #include "platform/RuntimeError.h"
 #include "platform/SaveFile.h"
 #include "platform/Units.h"
@@ -93,8 +94,18 @@ QRect toStored(QRect part, QSize shown, QImageIOHandler::Transformations t) {
     return part;
 }
 
+// The power of two (up to 8) that takes `part` to `size` as a JPEG decoder reduces, rounding
+// up; 0 if there is none.
+int ReductionFor(QSize part, QSize size) {
+    for (int d : {2, 4, 8})
+        if (size == QSize((part.width() + d - 1) / d, (part.height() + d - 1) / d)) return d;
+    return 0;
+}
+
 void limitAllocation() {
-    QImageReader::setAllocationLimit(Picture::MaxAllocationMiB);
+    // Written only when something changed it: pictures are decoded on several threads at once.
+    if (QImageReader::allocationLimit() != Picture::MaxAllocationMiB)
+        QImageReader::setAllocationLimit(Picture::MaxAllocationMiB);
 }
 
 // The kind of a file that is no regular file, for the message.
@@ -265,7 +276,8 @@ const QImage& Picture::Reduced() const {
     static const QImage none;
     if (!d_) return none;
     // Made when first asked: most pictures are never drawn scaled.
-    if (d_->reduced.isNull()) d_->reduced = reducedFrom(d_->full.isNull() ? Image() : d_->full);
+    std::call_once(d_->reducedMade,
+                   [this] { d_->reduced = reducedFrom(d_->full.isNull() ? Image() : d_->full); });
     return d_->reduced;
 }
 
@@ -293,6 +305,13 @@ QImage Picture::Decode(const QRect& wanted, const QSize& size) const {
     reader.setAutoTransform(true);
     if (d_->imageIndex > 0) reader.jumpToImage(d_->imageIndex);
     const auto t = reader.transformation();
+    if (t == QImageIOHandler::TransformationNone && reader.format() == "jpeg") {
+        const int reduction = scale ? ReductionFor(part.size(), size) : 1;
+        if (reduction > 0) {
+            QImage image = DecodeJpegPart(d_->bytes, part, reduction);
+            if (!image.isNull()) return image;
+        }
+    }
     const QRect stored = toStored(part, d_->size, t);
     if (part.size() != d_->size) reader.setClipRect(stored);
     const bool turned = t & QImageIOHandler::TransformationRotate90;

@@ -4,6 +4,7 @@
 orbelline_packages=(
   g++ cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev zlib1g-dev
+  libjpeg62-turbo-dev
   libbenchmark-dev
   fonts-wine
   xvfb xauth xdotool imagemagick poppler-utils python3

@@ -29,6 +29,8 @@
 #include "surface/LabelGeometry.h"
 
 using namespace platform;
+using kit::Jpeg;
+using kit::Pattern;
 
 namespace {
 
@@ -46,14 +48,6 @@ std::optional<QString> Run(const QString& program, const QStringList& args) {
 QByteArray Head(const QString& path, int n) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
-}
-
-QImage Pattern(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 4 & 0xFF, y * 4 & 0xFF, (x ^ y) & 0xFF));
-    return image;
 }
 
 Label& AddText(design::Document& d, int index, const QString& caption, double left, double top) {
@@ -74,18 +68,6 @@ QRectF DarkBox(const QImage& image, double scale) {
             if (qRed(image.pixel(x, y)) < 160 && qGreen(image.pixel(x, y)) < 160)
                 box |= QRect(x, y, 1, 1);
     return QRectF(box.left() / scale, box.top() / scale, box.width() / scale, box.height() / scale);
-}
-
-// A JPEG of the pattern, as a camera or an editor would write one.
-QByteArray Jpeg(const QImage& image, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(image)) qFatal("cannot write the JPEG fixture");
-    return bytes;
 }
 
 // The JPEG with an EXIF orientation (1 to 8) put in after its start marker.

@@ -30,11 +30,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "kit/ElementTestKit.h"
 #include "kit/FileSizeLimit.h"
 #include "kit/ScriptedDialogService.h"
 #include "platform/ControlArray.h"
 #include "platform/ImageControl.h"
 #include "platform/ImageMemory.h"
+#include "platform/JpegLines.h"
 #include "platform/Label.h"
 #include "platform/LargeText.h"
 #include "platform/Picture.h"
@@ -181,6 +183,17 @@ QByteArray Encoded(const QImage& image, const char* format,
     writer.setTransformation(turn);
     if (!writer.write(image)) qFatal("cannot encode a fixture");
     return bytes;
+}
+
+// What Qt's reader makes of a part of a JPEG file, reduced by `reduction`.
+QImage ReadersPart(const QByteArray& jpeg, const QRect& part, int reduction) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setClipRect(part);
+    if (reduction > 1) reader.setScaledSize(part.size() / reduction);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
 // One caption as the text of a label is drawn: a font laid out in pixels, its baseline at
@@ -935,6 +948,65 @@ private slots:
                  qPrintable(QStringLiteral("%1 for %2").arg(middle(true, row)).arg(expectedX)));
         QVERIFY2(std::abs(middle(false, column) - expectedY) < 0.15,
                  qPrintable(QStringLiteral("%1 for %2").arg(middle(false, column)).arg(expectedY)));
+    }
+
+    // Parts of a JPEG decoded line by line are the pixels Qt's reader gives for the same
+    // clip and reduction, whether the lines above are skipped or the columns cut.
+    void jpegPartsAreTheReadersPixels_data() {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<QRect>("part");
+        QTest::addColumn<int>("reduction");
+        const QImage image = Detailed({203, 157}, false);
+        const QList<QPair<const char*, QByteArray>> files{
+            {"baseline", Encoded(image, "JPEG")},
+            {"progressive", kit::Jpeg(image, true)},
+            {"grey", Encoded(image.convertToFormat(QImage::Format_Grayscale8), "JPEG")}};
+        const QList<std::tuple<const char*, QRect, int>> parts{
+            {"whole", QRect(0, 0, 203, 157), 1},
+            {"top lines", QRect(0, 0, 203, 61), 1},
+            {"lines below others", QRect(0, 77, 203, 80), 1},
+            {"a part inside", QRect(37, 45, 101, 59), 1},
+            {"half size", QRect(16, 32, 160, 96), 2},
+            {"an eighth", QRect(16, 32, 160, 96), 8}};
+        for (const auto& [file, bytes] : files)
+            for (const auto& [name, part, reduction] : parts)
+                QTest::addRow("%s, %s", file, name) << bytes << part << reduction;
+    }
+    void jpegPartsAreTheReadersPixels() {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(QRect, part);
+        QFETCH(int, reduction);
+        const QImage ours = DecodeJpegPart(jpeg, part, reduction);
+        QVERIFY(!ours.isNull());
+        QCOMPARE(ours.format(), QImage::Format_RGB32);
+        QCOMPARE(ours, ReadersPart(jpeg, part, reduction));
+    }
+
+    // Where the pixels could differ from the reader's, or the file is damaged, nothing is
+    // decoded and the picture is read by Qt as before.
+    void jpegPartsLeftToTheReader_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QRect>("part");
+        QTest::addColumn<int>("reduction");
+        const QByteArray jpeg = Encoded(Detailed({96, 64}, false), "JPEG");
+        const QRect whole(0, 0, 96, 64);
+        QTest::newRow("cut short") << jpeg.left(jpeg.size() * 2 / 3) << whole << 1;
+        QTest::newRow("not a JPEG") << Encoded(Detailed({96, 64}, false), "PNG") << whole << 1;
+        QTest::newRow("off the reduction's grid") << jpeg << QRect(3, 0, 32, 32) << 2;
+        QTest::newRow("no such reduction") << jpeg << whole << 3;
+        QTest::newRow("beyond the picture") << jpeg << QRect(64, 32, 64, 64) << 1;
+        QTest::newRow("empty part") << jpeg << QRect() << 1;
+        QByteArray cmyk = jpeg;
+        const qsizetype sof = cmyk.indexOf(QByteArray::fromHex("ffc0"));
+        QVERIFY(sof > 0);
+        cmyk[sof + 9] = 4;  // four components announced, three described
+        QTest::newRow("frame header damaged") << cmyk << whole << 1;
+    }
+    void jpegPartsLeftToTheReader() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QRect, part);
+        QFETCH(int, reduction);
+        QVERIFY(DecodeJpegPart(bytes, part, reduction).isNull());
     }
 
     // Captions enlarged past the size of Qt's glyph cache are drawn from FreeType's glyph

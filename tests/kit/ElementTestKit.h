@@ -26,6 +26,27 @@ inline QImage Filled(QSize size, QColor colour) {
     return image;
 }
 
+// Detail everywhere, in every channel: any misplaced or misdecoded pixel shows.
+inline QImage Pattern(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4 & 0xFF, y * 4 & 0xFF, (x ^ y) & 0xFF));
+    return image;
+}
+
+// A JPEG of the image, as a camera or an editor would write one.
+inline QByteArray Jpeg(const QImage& image, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image)) qFatal("cannot write the JPEG fixture");
+    return bytes;
+}
+
 inline QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
     QFile f(path);
