@@ -4,7 +4,12 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "design/DesignFile.h"
 #include "design/Document.h"
@@ -14,6 +19,7 @@
 #include "output/SheetPrinter.h"
 #include "platform/ImageMemory.h"
 #include "platform/PdfJpegPassThrough.h"
+#include "platform/PictureDrawing.h"
 #include "platform/PngEncoder.h"
 #include "platform/RuntimeError.h"
 #include "platform/SaveFile.h"
@@ -24,6 +30,9 @@ namespace output {
 namespace {
 
 constexpr double SurfaceDpi = 96;
+// From about 200 dpi up an image is drawn in bands on several threads (see RenderAtDpi).
+constexpr qint64 BandedPixels = 2'000'000;
+constexpr int MaxBands = 8;
 const QRect SurfaceRect(0, 0, surface::SurfaceWidthPixels, surface::SurfaceHeightPixels);
 
 QByteArray PngBytes(const QImage& image, const QString& fileName) {
@@ -92,17 +101,56 @@ void PaintOnPage(QPainter& painter, const design::Document& document, int resolu
     painter.restore();
 }
 
-QImage RenderAtDpi(const design::Document& document, int dpi) {
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands) {
     const double scale = dpi / SurfaceDpi;
     const QSize size(int(std::ceil(SurfaceRect.width() * scale)),
                      int(std::ceil(SurfaceRect.height() * scale)));
     QImage image = platform::NewImage(size, QImage::Format_RGB32);
+    if (image.isNull()) return image;
     image.fill(Qt::white);
     const int dotsPerMetre = int(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
-    QPainter painter(&image);
-    PaintOnPage(painter, document, dpi);
+
+    // Large images are drawn in bands of lines, one per core, each band by its own painter
+    // on its own thread: a print-grade label is mostly decoding and scaling pictures and
+    // rasterising glyphs, all of which split cleanly by lines. Every band draws the whole
+    // design through the same transform, clipped to its lines, so the seams cannot show.
+    if (bands <= 0)
+        bands =
+            qint64(size.width()) * size.height() < BandedPixels ? 1 : QThread::idealThreadCount();
+    bands = std::clamp(bands, 1, std::min(MaxBands, size.height()));
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto drawBand = [&](int band) {
+        const int top = int(qint64(size.height()) * band / bands);
+        const int bottom = int(qint64(size.height()) * (band + 1) / bands);
+        QImage lines(bits + top * stride, size.width(), bottom - top, stride, image.format());
+        lines.setDotsPerMeterX(dotsPerMetre);
+        lines.setDotsPerMeterY(dotsPerMetre);
+        platform::UnsharedPictureCopies ownCopies;
+        QPainter painter(&lines);
+        painter.translate(0, -top);
+        PaintOnPage(painter, document, dpi);
+    };
+    if (bands == 1) {
+        drawBand(0);
+        return image;
+    }
+    std::vector<std::thread> others;
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands));
+    auto guarded = [&](int band) {
+        try {
+            drawBand(band);
+        } catch (...) {
+            failures[size_t(band)] = std::current_exception();
+        }
+    };
+    for (int band = 1; band < bands; ++band) others.emplace_back(guarded, band);
+    guarded(0);
+    for (std::thread& t : others) t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return image;
 }
 

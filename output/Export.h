@@ -32,8 +32,9 @@ void ExportDesign(const design::Document& document, const QString& fileName, Exp
 // to the inch, 132.56 by 129.65 mm.
 void PaintOnPage(QPainter& painter, const design::Document& document, int resolution);
 
-// The design drawn at `dpi` into an image that carries that resolution.
-QImage RenderAtDpi(const design::Document& document, int dpi);
+// The design drawn at `dpi` into an image that carries that resolution. A large image is
+// drawn in `bands` bands of lines at once, one per core when 0.
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0);
 
 // The design as the sheet painter wants it: drawn in the frame's pixels, with the label's
 // centre and extent there.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/ImageMemory.h"
 #include "platform/JpegLines.h"
@@ -27,6 +28,9 @@ struct Picture::Data {
     int imageIndex = 0;      // which image of a file that holds several
     QImage full;             // the whole picture, kept only when it is small or has no file
     mutable QImage reduced;  // at most ReducedSide on the long side
+    // A design may be drawn on several threads at once; the first to need the reduced copy
+    // makes it.
+    mutable std::once_flag reducedMade;
 };
 
 namespace {

@@ -22,6 +22,8 @@ constexpr qint64 PainterScaledPixels = 16'000'000;
 // Beyond this many pixels a scaled copy is made for one paint and not kept.
 constexpr qint64 KeptDevicePixels = 1'000'000;
 
+thread_local bool unsharedCopies = false;
+
 qint64 Area(QSize s) {
     return qint64(s.width()) * s.height();
 }
@@ -172,6 +174,18 @@ QRect AlignedTo(const QRect& part, int d, QSize pixels) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(0, 0), pixels);
 }
 
+// How many device pixels a logical rectangle covers, each way.
+QSize DeviceSize(const QTransform& t, const QRectF& logical) {
+    QSize size;
+    if (t.isRotating()) {
+        const double s = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        size = QSizeF(logical.size() * s).toSize();
+    } else {
+        size = t.mapRect(logical).size().toSize();
+    }
+    return size.expandedTo(QSize(1, 1));
+}
+
 // Any other scale: the detail follows the device.
 void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& picture,
                        const QRectF& target, PictureCache::Parts& c) {
@@ -181,38 +195,34 @@ void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& pi
     const QRect part = PicturePart(visible, target, pixels);
     if (part.isEmpty()) return;
 
-    const QRectF logical = LogicalRect(part, target, pixels);
-    QSize size;
-    if (t.isRotating()) {
-        const double s = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-        size = QSizeF(logical.size() * s).toSize();
-    } else {
-        size = t.mapRect(logical).size().toSize();
-    }
-    size = size.expandedTo(QSize(1, 1));
+    const QSize size = DeviceSize(t, LogicalRect(part, target, pixels));
 
     if (c.deviceImage.isNull() || c.deviceSource != part || c.deviceFor != size) {
         QImage image;
-        QRect source = part;
+        QRect source;
+        const QRect bounds(QPoint(0, 0), pixels);
         const QImage& reduced = picture.Reduced();
         const double detail = double(reduced.width()) / pixels.width();
+        // Parts are decoded with a margin: the smoothing then has the true neighbours of
+        // the pixels at a part's edges, and the bands of a page, drawn each from its own
+        // part, meet without a seam.
         if (size.width() > part.width() || size.height() > part.height()) {
             // Enlarged: the full resolution, and the painter enlarges it smoothly.
-            image = picture.Decode(part);
+            source = part.adjusted(-2, -2, 2, 2) & bounds;
+            image = picture.Decode(source);
         } else if (size.width() <= part.width() * detail &&
                    size.height() <= part.height() * detail) {
-            const QRect inReduced = QRectF(part.left() * detail, part.top() * detail,
-                                           part.width() * detail, part.height() * detail)
-                                        .toAlignedRect() &
-                                    reduced.rect();
-            image = reduced.copy(inReduced).scaled(size, Qt::IgnoreAspectRatio,
-                                                   Qt::SmoothTransformation);
+            // Small on the device: the whole reduced copy scaled to the whole frame (a
+            // megapixel at most), the same pixels whichever part of it shows.
+            source = bounds;
+            image = reduced.scaled(DeviceSize(t, target), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
         } else {
             // Reduced only as far as the reader reduces while decoding, and the painter
             // takes it the rest of the way (less than half) as it draws: a second
             // scaling of a photograph would cost more than its decoding.
             const int d = NativeReduction(part.size(), size);
-            source = AlignedTo(part, d, pixels);
+            source = AlignedTo(part.adjusted(-2 * d, -2 * d, 2 * d, 2 * d) & bounds, d, pixels);
             image = picture.Decode(source, d == 1 ? QSize()
                                                   : QSize((source.width() + d - 1) / d,
                                                           (source.height() + d - 1) / d));
@@ -259,9 +269,19 @@ qint64 PictureCache::Bytes() const {
            parts_.deviceImage.sizeInBytes();
 }
 
+UnsharedPictureCopies::UnsharedPictureCopies() : before_(unsharedCopies) {
+    unsharedCopies = true;
+}
+
+UnsharedPictureCopies::~UnsharedPictureCopies() {
+    unsharedCopies = before_;
+}
+
 void DrawPicture(QPainter& painter, const Picture& picture, const QRectF& target,
-                 PictureCache& cache) {
+                 PictureCache& shared) {
     if (picture.IsEmpty() || !(target.width() > 0) || !(target.height() > 0)) return;
+    PictureCache unshared;
+    PictureCache& cache = unsharedCopies ? unshared : shared;
     if (cache.handle_ != picture.Handle()) {
         cache.Clear();
         cache.handle_ = picture.Handle();

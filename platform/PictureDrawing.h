@@ -45,6 +45,20 @@ private:
     Parts parts_;
 };
 
+// While one lives, pictures drawn on its thread leave every PictureCache as it is and work
+// from copies made for that one drawing, so that several threads can draw one design at
+// once, each its own band of a page.
+class UnsharedPictureCopies {
+public:
+    UnsharedPictureCopies();
+    ~UnsharedPictureCopies();
+    UnsharedPictureCopies(const UnsharedPictureCopies&) = delete;
+    UnsharedPictureCopies& operator=(const UnsharedPictureCopies&) = delete;
+
+private:
+    bool before_;
+};
+
 // Draws the picture into `target`, in the painter's logical coordinates (one unit is a
 // 96-dpi pixel; a painter may be scaled, an export at 600 dpi by 6.25).
 //

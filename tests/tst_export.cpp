@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "app/LabelSheetTab.h"
@@ -409,6 +410,52 @@ private slots:
                 qPrintable(
                     QStringLiteral("ray %1: white at %2, edge at %3").arg(ray).arg(r).arg(outer)));
         }
+    }
+
+    // A large image drawn in bands of lines on several threads is the image one painter
+    // draws: a photograph, pictures and captions across every seam, and the label's edge.
+    void bandsDrawWhatOnePainterDraws_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("bands");
+        QTest::newRow("300 dpi, 2 bands") << 300 << 2;
+        QTest::newRow("300 dpi, 7 bands") << 300 << 7;
+        QTest::newRow("600 dpi, 3 bands") << 600 << 3;
+    }
+    void bandsDrawWhatOnePainterDraws() {
+        QFETCH(int, dpi);
+        QFETCH(int, bands);
+        design::Document d;
+        AddPicture(d, Picture::FromBytes(Jpeg(Pattern({640, 480})), QStringLiteral("photo")));
+        ImageControl& photo = d.imgBG(1);
+        photo.Move(300, 200);
+        photo.SetWidth(7000);
+        photo.SetHeight(7000);
+        // Enlarged, reduced while decoded, and drawn from the reduced copy.
+        auto add = [&](int index, const Picture& picture, QRect twips) {
+            ImageControl& p = d.imgBG.Load(index);
+            p.SetPicture(picture);
+            p.SetStretch(true);
+            p.Move(twips.left(), twips.top());
+            p.SetWidth(twips.width());
+            p.SetHeight(twips.height());
+            p.SetVisible(true);
+        };
+        add(2, Picture(Pattern({48, 200})), QRect(3000, 1000, 720, 3000));
+        add(3, Picture::FromBytes(Jpeg(Pattern({3200, 2400})), QStringLiteral("large")),
+            QRect(1200, 1500, 3600, 2700));
+        add(4, Picture(Pattern({1600, 1200})), QRect(3500, 4000, 1500, 1125));
+        for (int i = 1; i <= 12; ++i) {
+            Label& t =
+                AddText(d, i, QStringLiteral("Seam %1 crossed").arg(i), 400 + 90 * i, i * 560);
+            t.SetFont(QFont(QStringLiteral("DejaVu Serif"), 8 + 3 * i));
+        }
+        const QImage one = output::RenderAtDpi(d, dpi, 1);
+        const QImage banded = output::RenderAtDpi(d, dpi, bands);
+        QCOMPARE(banded.size(), one.size());
+        QCOMPARE(banded.dotsPerMeterX(), one.dotsPerMeterX());
+        for (int y = 0; y < one.height(); ++y)
+            if (std::memcmp(one.constScanLine(y), banded.constScanLine(y), size_t(one.width()) * 4))
+                QFAIL(qPrintable(QStringLiteral("line %1 differs").arg(y)));
     }
 
     // Text drawn at 600 dpi lies where the 1:1 bitmap has it, within one 1:1 pixel.
