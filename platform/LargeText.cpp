@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -125,29 +126,36 @@ bool DrawLargeText(QPainter& painter, const QFont& font, QPointF origin, const Q
     }
     if (covered.isEmpty()) return true;
 
-    // One layer for the whole caption, each pixel as covered as its most covering glyph, so
-    // that glyphs touching at their edges do not darken where they meet.
-    std::array<QRgb, 256> shade;
-    for (int a = 0; a < 256; ++a) {
-        const int alpha = a * color.alpha() / 255;
-        shade[size_t(a)] = qRgba(color.red() * alpha / 255, color.green() * alpha / 255,
-                                 color.blue() * alpha / 255, alpha);
-    }
-    QImage layer(covered.size(), QImage::Format_ARGB32_Premultiplied);
+    // One coverage layer for the whole caption, each pixel as covered as its most covering
+    // glyph, so that glyphs touching at their edges do not darken where they meet.
+    QImage layer(covered.size(), QImage::Format_Alpha8);
     if (layer.isNull()) return false;
-    layer.fill(Qt::transparent);
+    layer.fill(0);
     for (const GlyphImage& glyph : glyphs) {
         const QRect part = QRect(glyph.topLeft, glyph.coverage.size()) & covered;
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const uchar* from = glyph.coverage.constScanLine(y - glyph.topLeft.y()) +
                                 (part.left() - glyph.topLeft.x());
-            auto* to = reinterpret_cast<QRgb*>(layer.scanLine(y - covered.top())) +
-                       (part.left() - covered.left());
-            for (int x = 0; x < part.width(); ++x) {
-                const QRgb pixel = shade[from[x]];
-                if (qAlpha(pixel) > qAlpha(to[x])) to[x] = pixel;
-            }
+            uchar* to = layer.scanLine(y - covered.top()) + (part.left() - covered.left());
+            for (int x = 0; x < part.width(); ++x) to[x] = std::max(to[x], from[x]);
         }
+    }
+    // Coverage alone draws as black; any other colour is laid into it.
+    if (color != QColor(Qt::black)) {
+        std::array<QRgb, 256> shade;
+        for (int a = 0; a < 256; ++a) {
+            const int alpha = a * color.alpha() / 255;
+            shade[size_t(a)] = qRgba(color.red() * alpha / 255, color.green() * alpha / 255,
+                                     color.blue() * alpha / 255, alpha);
+        }
+        QImage coloured(covered.size(), QImage::Format_ARGB32_Premultiplied);
+        if (coloured.isNull()) return false;
+        for (int y = 0; y < covered.height(); ++y) {
+            const uchar* from = layer.constScanLine(y);
+            auto* to = reinterpret_cast<QRgb*>(coloured.scanLine(y));
+            for (int x = 0; x < covered.width(); ++x) to[x] = shade[from[x]];
+        }
+        layer = std::move(coloured);
     }
     painter.save();
     painter.resetTransform();
