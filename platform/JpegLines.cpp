@@ -52,12 +52,13 @@ bool Run(const Job& job) {
     errors.manager.emit_message = Note;
     errors.manager.output_message = Silent;
     errors.warned = false;
-    jpeg_create_decompress(&info);
+    info.mem = nullptr;  // destroying a decompressor that was never created does nothing
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
         std::free(line);
         return false;
     }
+    jpeg_create_decompress(&info);
     jpeg_mem_src(&info, job.data, job.size);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.data_precision != 8 ||
         (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
