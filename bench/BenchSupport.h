@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "app/Startup.h"
+#include "platform/ControlArray.h"
+#include "platform/ImageControl.h"
 
 // A 24-megapixel photograph written as a JPEG file into `dir`: detail everywhere, so that
 // neither decoding nor scaling can take a short cut.
@@ -29,6 +31,24 @@ inline QImage SmallPhoto() {
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
     return image;
+}
+
+// Small photographs as picture elements first..last of `pictures`, scattered over the
+// surface, every even one stretched to another size.
+inline void AddSmallPhotos(platform::ControlArray<platform::ImageControl>& pictures, int first,
+                           int last) {
+    const QImage photo = SmallPhoto();
+    for (int i = first; i <= last; ++i) {
+        platform::ImageControl& e = pictures.Load(i);
+        e.SetPicture(platform::Picture(photo));
+        if (i % 2 == 0) {
+            e.SetStretch(true);
+            e.SetWidth(2400);
+            e.SetHeight(1800);
+        }
+        e.Move(200 + (i * 1301) % 5000, 300 + (i * 733) % 5000);
+        e.SetVisible(true);
+    }
 }
 
 // A line of /proc/self/status (VmRSS:, VmHWM:), in MiB; -1 where it cannot be read.

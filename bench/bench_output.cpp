@@ -26,18 +26,7 @@ struct BusyDesign {
             l.SetVisible(true);
         }
         // Photographs of a few hundred pixels, half of them stretched to another size.
-        const QImage photo = SmallPhoto();
-        for (int i = 1; i <= 20; ++i) {
-            ImageControl& e = w->imgBG.Load(i);
-            e.SetPicture(Picture(photo));
-            if (i % 2 == 0) {
-                e.SetStretch(true);
-                e.SetWidth(2400);
-                e.SetHeight(1800);
-            }
-            e.Move(200 + (i * 1301) % 5000, 300 + (i * 733) % 5000);
-            e.SetVisible(true);
-        }
+        AddSmallPhotos(w->imgBG, 1, 20);
         w->State.NextLabelIndex = 201;
         w->State.NextImageIndex = 21;
     }

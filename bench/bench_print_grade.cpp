@@ -38,18 +38,7 @@ struct BusyDesign {
     }
 
     void AddTheRest(bool pictures) {
-        const QImage small = SmallPhoto();
-        for (int i = 2; pictures && i <= 20; ++i) {
-            ImageControl& e = doc.imgBG.Load(i);
-            e.SetPicture(Picture(small));
-            if (i % 2 == 0) {
-                e.SetStretch(true);
-                e.SetWidth(2400);
-                e.SetHeight(1800);
-            }
-            e.Move(200 + (i * 1301) % 5000, 300 + (i * 733) % 5000);
-            e.SetVisible(true);
-        }
+        if (pictures) AddSmallPhotos(doc.imgBG, 2, 20);
         const char* faces[] = {"Tahoma", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
         for (int i = 1; i <= 200; ++i) {
             Label& l = doc.lblCD.Load(i);
