@@ -4,13 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
-
-#include "app/Startup.h"
 
 namespace {
 
@@ -27,8 +26,14 @@ InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {
 
 InstanceChannel::~InstanceChannel() = default;
 
+QString InstanceChannel::Folder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    return dir;
+}
+
 QString InstanceChannel::DefaultName() {
-    return InstanceFolder() + QStringLiteral("/quennard-orbelline.socket");
+    return Folder() + QStringLiteral("/quennard-orbelline.socket");
 }
 
 bool InstanceChannel::Listen(const QString& name) {

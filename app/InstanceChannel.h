@@ -22,6 +22,8 @@ public:
     explicit InstanceChannel(QObject* parent = nullptr);
     ~InstanceChannel() override;
 
+    // The user's own folder for the channel and the single-copy lock.
+    static QString Folder();
     // Next to the single-copy lock, so one per user.
     static QString DefaultName();
 

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/frmLabel.h"
-#include "platform/DialogService.h"
+#include "forms/DialogService.h"
+#include "window/frmLabel.h"
 
 OpenQueue::OpenQueue(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
@@ -44,7 +44,7 @@ void OpenQueue::Next() {
         window_->raise();
         window_->activateWindow();
     }
-    platform::RunHandler([&] { window_->OpenDesign(request.fileName); });
+    forms::RunHandler([&] { window_->OpenDesign(request.fileName); });
     opening_ = false;
     if (window_ && !pending_.isEmpty()) timer_.start(0);
 }

@@ -12,20 +12,15 @@
 #include "app/InstanceChannel.h"
 #include "app/OpenQueue.h"
 #include "app/frmSplash.h"
-#include "platform/DialogService.h"
-
-QString InstanceFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir;
-}
+#include "forms/DialogService.h"
+#include "forms/FaceFont.h"
 
 bool PrevInstance() {
     // One lock per user; QLockFile takes over a lock whose holder no longer runs.
     static std::unique_ptr<QLockFile> lock;
     if (lock) return false;
-    auto candidate =
-        std::make_unique<QLockFile>(InstanceFolder() + QStringLiteral("/quennard-orbelline.lock"));
+    auto candidate = std::make_unique<QLockFile>(InstanceChannel::Folder() +
+                                                 QStringLiteral("/quennard-orbelline.lock"));
     candidate->setStaleLockTime(0);
     if (!candidate->tryLock(0)) {
         // A lock file we cannot even inspect must not keep the program from starting.
@@ -33,13 +28,6 @@ bool PrevInstance() {
     }
     lock = std::move(candidate);
     return false;
-}
-
-void RegisterTahoma() {
-    for (const char* file :
-         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-        if (QFile::exists(QString::fromLatin1(file)))
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
 int HandOverToRunningCopy(const QString& designFile) {
@@ -60,7 +48,7 @@ bool StartUp(const QString& designFile) {
                                             .arg(ORBELLINE_VERSION_PATCH));
     // The desktop finds the program's entry and icon for its windows by this name.
     QApplication::setDesktopFileName(QStringLiteral("example.quennard_orbelline.Orbelline"));
-    RegisterTahoma();
+    forms::RegisterTahoma();
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     // Design files to open: the argument and what later starts hand over. They wait for

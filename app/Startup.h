@@ -10,13 +10,7 @@ bool StartUp(const QString& designFile = QString());
 // True when another copy holds the instance lock (taking it over if its holder died).
 bool PrevInstance();
 
-// The user's own folder for the instance lock and the hand-over channel.
-QString InstanceFolder();
-
 // A second start: hands `designFile` to the copy that runs. Returns the program's exit
 // status: 0 when there is no file or the running copy took it; otherwise 1, after one
 // line on the error output.
 int HandOverToRunningCopy(const QString& designFile);
-
-// Makes the Tahoma clone available when the system has it.
-void RegisterTahoma();

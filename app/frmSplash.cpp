@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/frmLabel.h"
-#include "platform/Units.h"
+#include "basics/Units.h"
+#include "window/frmLabel.h"
 
-using platform::TwipsToPixels;
+using basics::TwipsToPixels;
 
 namespace {
 QLabel* Caption(QWidget* parent, const QString& text, double points, int left, int top) {

@@ -8,8 +8,9 @@
 #include <QTemporaryDir>
 
 #include "app/Startup.h"
-#include "platform/ControlArray.h"
-#include "platform/ImageControl.h"
+#include "forms/ControlArray.h"
+#include "forms/FaceFont.h"
+#include "forms/ImageControl.h"
 
 // A 24-megapixel photograph written as a JPEG file into `dir`: detail everywhere, so that
 // neither decoding nor scaling can take a short cut.
@@ -35,12 +36,12 @@ inline QImage SmallPhoto() {
 
 // Small photographs as picture elements first..last of `pictures`, scattered over the
 // surface, every even one stretched to another size.
-inline void AddSmallPhotos(platform::ControlArray<platform::ImageControl>& pictures, int first,
+inline void AddSmallPhotos(forms::ControlArray<forms::ImageControl>& pictures, int first,
                            int last) {
     const QImage photo = SmallPhoto();
     for (int i = first; i <= last; ++i) {
-        platform::ImageControl& e = pictures.Load(i);
-        e.SetPicture(platform::Picture(photo));
+        forms::ImageControl& e = pictures.Load(i);
+        e.SetPicture(imaging::Picture(photo));
         if (i % 2 == 0) {
             e.SetStretch(true);
             e.SetWidth(2400);
@@ -72,7 +73,7 @@ inline bool ResetPeak() {
     int main(int argc, char** argv) {                                     \
         qputenv("QT_QPA_PLATFORM", "offscreen");                          \
         QApplication app(argc, argv);                                     \
-        RegisterTahoma();                                                 \
+        forms::RegisterTahoma();                                          \
         benchmark::Initialize(&argc, argv);                               \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
         benchmark::RunSpecifiedBenchmarks();                              \

@@ -7,9 +7,9 @@
 
 #include <QTemporaryDir>
 
-#include "app/frmLabel.h"
-#include "app/frmPopUp.h"
 #include "kit/TestSupport.h"
+#include "window/frmLabel.h"
+#include "window/frmPopUp.h"
 
 namespace bench {
 
@@ -24,16 +24,16 @@ public:
         const char* faces[] = {"Tahoma", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
         for (int i = 0; i < 200; ++i) {
             w().InsertText();
-            platform::Label& t = w().lblCD(w().State.NextLabelIndex - 1);
+            forms::Label& t = w().lblCD(w().State.NextLabelIndex - 1);
             t.SetFontName(QString::fromLatin1(faces[i % 4]));
             t.SetFontSize(9 + i % 12);
             t.SetFontBold(i % 3 == 0);
-            t.SetForeColor(platform::OleColor(i * 0x050301));
+            t.SetForeColor(basics::OleColor(i * 0x050301));
             t.Move(600 + (i % 10) * 600, 700 + (i / 10) * 300);
         }
         const QString small = Picture(QSize(60, 40));
         for (int i = 0; i < 20; ++i) {
-            platform::ImageControl& p = Insert(small);
+            forms::ImageControl& p = Insert(small);
             p.Move(900 + (i % 5) * 1200, 1200 + (i / 5) * 1400);
         }
         // The dragged element lies among pictures and other text, inside the label's shape.
@@ -73,7 +73,7 @@ private:
         image.save(path, "PNG");
         return path;
     }
-    platform::ImageControl& Insert(const QString& file) {
+    forms::ImageControl& Insert(const QString& file) {
         window_.dialogs().AnswerOpen(file);
         w().InsertPicture(false);
         if (!window_.dialogs().CallsOf("MsgBox").empty()) qFatal("insert failed");
@@ -82,7 +82,7 @@ private:
 
     QTemporaryDir dir_;
     LoadedWindow window_;
-    platform::Label* dragged_ = nullptr;
+    forms::Label* dragged_ = nullptr;
     QPoint grab_;
 };
 

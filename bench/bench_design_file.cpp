@@ -9,7 +9,9 @@
 #include "design/DesignFile.h"
 #include "design/Document.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

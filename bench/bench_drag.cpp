@@ -5,7 +5,9 @@
 #include "BenchSupport.h"
 #include "BusyDesign.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "app/frmLabel.h"
 #include "kit/TestSupport.h"
+#include "window/frmLabel.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include "BenchSupport.h"
 #include "kit/TestSupport.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

@@ -4,11 +4,13 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "app/frmLabel.h"
 #include "kit/TestSupport.h"
 #include "output/Render.h"
+#include "window/frmLabel.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "design/Document.h"
 #include "output/Export.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Start-up costs: shaping the eight masks, and the main window's whole load.
 
 #include "BenchSupport.h"
-#include "app/frmLabel.h"
 #include "kit/ScriptedDialogService.h"
+#include "window/frmLabel.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 static void BM_ShapeAllEightMasks(benchmark::State& state) {
     QWidget host;

@@ -13,18 +13,17 @@
 #include <cmath>
 #include <set>
 
-#include "platform/RuntimeError.h"
-#include "platform/SaveFile.h"
+#include "basics/RegularFile.h"
+#include "basics/RuntimeError.h"
+#include "basics/SaveFile.h"
 
 namespace design {
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
-
-// The label formats by their names in the file, in the order of design::Format.
-constexpr std::array<const char*, 4> LabelNames = {"Standard", "Jewel Case", "Mini Case",
-                                                   "Mini Disk"};
 
 QString Quoted(const QString& fileName) {
     return QStringLiteral("'%1'").arg(fileName);
@@ -172,7 +171,7 @@ public:
         Members(root, {"format", "version", "label", "background", "elements", "counters"});
 
         DesignData d;
-        d.format = LabelFormat(Get(root, "label"));
+        d.format = Label(Get(root, "label"));
         {
             const QJsonObject background = Object(Get(root, "background"), "background");
             Scope scope(this, QStringLiteral("background"));
@@ -256,10 +255,11 @@ private:
         return s;
     }
 
-    int LabelFormat(const QJsonValue& v) const {
+    surface::LabelFormat Label(const QJsonValue& v) const {
+        // The formats go by the names their option buttons show.
         if (v.isString())
-            for (size_t i = 0; i < LabelNames.size(); ++i)
-                if (v.toString() == QLatin1String(LabelNames[i])) return int(i);
+            for (const surface::LabelFormat f : surface::AllLabelFormats)
+                if (v.toString() == QLatin1String(surface::FormatOf(f).name)) return f;
         Fail(
             QStringLiteral("'label' must be one of \"Standard\", \"Jewel Case\", \"Mini Case\" "
                            "and \"Mini Disk\""));
@@ -428,12 +428,11 @@ private:
 
 QByteArray SerializeDesign(const DesignData& design) {
     Writer w;
-    const int format = design.format >= 0 && design.format < int(LabelNames.size()) ? design.format
-                                                                                    : int(Standard);
     w.Line(0, "{");
     w.Line(1, "\"format\": " + Writer::String(DesignFileDescription) + ",");
     w.Line(1, "\"version\": " + QByteArray::number(DesignFileVersion) + ",");
-    w.Line(1, "\"label\": " + Writer::String(QLatin1String(LabelNames[size_t(format)])) + ",");
+    w.Line(1, "\"label\": " + Writer::String(QLatin1String(surface::FormatOf(design.format).name)) +
+                  ",");
     w.Line(1, "\"background\": {");
     w.Line(2, "\"colour\": " + Writer::Colour(design.backColor) + ",");
     w.Line(2, "\"picture\": " + Writer::PictureValue(design.background));
@@ -497,7 +496,7 @@ DesignData ReadDesignFile(const QString& fileName) {
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {
     // Made first, so that a failing write is a failing write and its error is the cause.
-    platform::WriteFileAtomically(fileName, SerializeDesign(design));
+    basics::WriteFileAtomically(fileName, SerializeDesign(design));
 }
 
 }  // namespace design

@@ -32,7 +32,7 @@ constexpr int MaxCounter = 32767;
 QByteArray SerializeDesign(const DesignData& design);
 
 // A design from a file's bytes. Anything wrong (truncated, malformed, another version,
-// wrongly typed, oversized, a picture that cannot be read) raises a platform::RuntimeError
+// wrongly typed, oversized, a picture that cannot be read) raises a basics::RuntimeError
 // whose description names `nameForMessages` and the cause. Nothing is half-built: the
 // caller gets a whole design or an error.
 DesignData ParseDesign(const QByteArray& bytes, const QString& nameForMessages);

@@ -1,10 +1,12 @@
 #include "design/Document.h"
 
-#include "platform/RuntimeError.h"
+#include "basics/RuntimeError.h"
 
 namespace design {
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 bool SamePicture(const Picture& a, const Picture& b) {
     if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();

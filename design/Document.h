@@ -7,22 +7,20 @@
 #include <vector>
 
 #include "design/ElementState.h"
-#include "platform/Canvas.h"
-#include "platform/ControlArray.h"
-#include "platform/ImageControl.h"
-#include "platform/Label.h"
+#include "forms/Canvas.h"
+#include "forms/ControlArray.h"
+#include "forms/ImageControl.h"
+#include "forms/Label.h"
+#include "surface/LabelFormat.h"
 
 namespace design {
-
-// The label formats, in the order of their option buttons.
-enum Format { Standard = 0, JewelCase = 1, MiniCase = 2, MiniDisk = 3 };
 
 // A text element as a value.
 struct TextItem {
     int16_t index = 0;
     QString caption;
     QFont font;
-    platform::OleColor foreColor = platform::Black;
+    basics::OleColor foreColor = basics::Black;
     QRectF frame;  // twips
     bool visible = true;
     bool operator==(const TextItem&) const = default;
@@ -31,7 +29,7 @@ struct TextItem {
 // A picture element as a value. The picture keeps the bytes of the file it came from.
 struct PictureItem {
     int16_t index = 0;
-    platform::Picture picture;
+    imaging::Picture picture;
     QRectF frame;  // twips
     bool stretch = false;
     bool visible = true;
@@ -43,9 +41,9 @@ using Item = std::variant<TextItem, PictureItem>;
 // The whole design as a value: what a file keeps, what undo goes back to, what two
 // designs are compared by. Items run bottom to top of the stacking order.
 struct DesignData {
-    int format = Standard;
-    platform::OleColor backColor = platform::White;
-    platform::Picture background;
+    surface::LabelFormat format = surface::LabelFormat::Standard;
+    basics::OleColor backColor = basics::White;
+    imaging::Picture background;
     std::vector<Item> items;
     ElementState state;
     bool operator==(const DesignData& other) const;
@@ -53,7 +51,7 @@ struct DesignData {
 
 // Two pictures are the same when they hold the same file, or failing a file, the same
 // pixels.
-bool SamePicture(const platform::Picture& a, const platform::Picture& b);
+bool SamePicture(const imaging::Picture& a, const imaging::Picture& b);
 
 // The design being edited: the surface's content (back colour, background picture and
 // the windowless elements in one stacking order), the two element arrays, the counters
@@ -65,11 +63,11 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    platform::Canvas Surface;
-    platform::ControlArray<platform::Label> lblCD;         // 0 is the hidden template
-    platform::ControlArray<platform::ImageControl> imgBG;  // 0 is the hidden template
+    forms::Canvas Surface;
+    forms::ControlArray<forms::Label> lblCD;         // 0 is the hidden template
+    forms::ControlArray<forms::ImageControl> imgBG;  // 0 is the hidden template
     ElementState State;
-    int Format = Standard;
+    surface::LabelFormat Format = surface::LabelFormat::Standard;
 
     // The design as a value, and back. Assign makes the document equal to the value: it
     // unloads the elements the value lacks, loads the ones it adds (from the templates, so

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "basics/RuntimeError.h"
 #include "design/DesignFile.h"
-#include "platform/RuntimeError.h"
 
 namespace design {
 
@@ -45,7 +45,7 @@ void RecoveryFile::Write() {
         WriteDesignFile(fileName_, now);
         written_ = std::move(now);
         ++writes_;
-    } catch (const platform::RuntimeError& e) {
+    } catch (const basics::RuntimeError& e) {
         qWarning().noquote() << "The recovery copy of the design was not written:"
                              << e.Description();
     }

@@ -1,13 +1,17 @@
 #include "elements/PictureElements.h"
 
-#include "design/SurfaceGeometry.h"
+#include "basics/Units.h"
 #include "elements/InsertSlot.h"
-#include "platform/CommonDialog.h"
-#include "platform/DialogService.h"
-#include "platform/PictureBox.h"
-#include "platform/Units.h"
+#include "forms/CommonDialog.h"
+#include "forms/DialogService.h"
+#include "forms/PictureBox.h"
+#include "surface/SurfaceGeometry.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
+
+namespace elements {
 
 namespace {
 
@@ -32,7 +36,7 @@ const QString PictureElements::PictureFilter = QStringLiteral(
     "|Icons (*.ico;*.cur)|*.ico;*.cur");
 
 PictureElements::PictureElements(design::Document& document, PictureBox& surface,
-                                 design::CommandHost& host, design::DragState& drag)
+                                 elements::CommandHost& host, elements::DragState& drag)
     : doc_(document), surface_(surface), host_(host), drag_(drag) {
     doc_.imgBG(0).Events = {
         [this](int16_t i, int b, int s, double x, double y) { MouseDown(i, b, s, x, y); },
@@ -86,7 +90,7 @@ void PictureElements::AddElement(int16_t n, const QString& fileName,
         doc_.imgBG.Unload(n);
         throw;
     }
-    host_.SetSizeMark(design::CommandHost::SizeMark::Original, true);
+    host_.SetSizeMark(elements::CommandHost::SizeMark::Original, true);
     e.SetStretch(false);
     if (centre) {
         e.SetLeft(centre->x() - e.Width() / 2);
@@ -117,7 +121,7 @@ void PictureElements::MouseDown(int16_t Index, int Button, int, double X, double
     }
     if (Button == button::Right) {
         ResumeNext([&] { host_.ShowMove(2); });
-        ResumeNext([&] { host_.PopupMenu(design::CommandHost::Menu::Image); });
+        ResumeNext([&] { host_.PopupMenu(elements::CommandHost::Menu::Image); });
     }
 }
 
@@ -149,8 +153,10 @@ void PictureElements::ToBack() {
 }
 
 void PictureElements::Remove() {
-    if (!design::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this picture?")))
+    if (!elements::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this picture?")))
         return;
     doc_.imgBG.Unload(doc_.State.SelectedImage);
     host_.ShowMove(0);
 }
+
+}  // namespace elements

@@ -5,26 +5,28 @@
 #include <cstdint>
 #include <optional>
 
-#include "design/CommandHost.h"
 #include "design/Document.h"
+#include "elements/CommandHost.h"
 
-namespace platform {
+namespace forms {
 class PictureBox;
 struct CommonDialog;
-}  // namespace platform
+}  // namespace forms
+
+namespace elements {
 
 // Picture elements: inserting them (or the surface's background picture) from a file,
 // dragging, layering and removal. Reaches the window only through the command host.
 class PictureElements {
 public:
-    PictureElements(design::Document& document, platform::PictureBox& surface,
-                    design::CommandHost& host, design::DragState& drag);
+    PictureElements(design::Document& document, forms::PictureBox& surface,
+                    elements::CommandHost& host, elements::DragState& drag);
 
     // The open dialog's filter. PNG is what most pictures come as today, so it is offered
     // beside the classic formats; the odd spaces after two semicolons are the dialog's own.
     static const QString PictureFilter;
 
-    void InsertPicture(bool asBackground, platform::CommonDialog& openDialog);
+    void InsertPicture(bool asBackground, forms::CommonDialog& openDialog);
     // A picture file dropped on the surface: a new element centred at `centre` (twips of
     // the surface), with the same checks and messages as Insert Picture.
     void InsertPictureAt(const QString& fileName, QPointF centre);
@@ -44,7 +46,9 @@ private:
     void AddElement(int16_t n, const QString& fileName, std::optional<QPointF> centre);
 
     design::Document& doc_;
-    platform::PictureBox& surface_;
-    design::CommandHost& host_;
-    design::DragState& drag_;
+    forms::PictureBox& surface_;
+    elements::CommandHost& host_;
+    elements::DragState& drag_;
 };
+
+}  // namespace elements

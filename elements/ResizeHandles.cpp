@@ -1,11 +1,15 @@
 #include "elements/ResizeHandles.h"
 
-#include "design/SurfaceGeometry.h"
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/Units.h"
+#include "basics/RuntimeError.h"
+#include "basics/Units.h"
+#include "forms/PictureBox.h"
+#include "surface/SurfaceGeometry.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
+
+namespace elements {
 
 namespace {
 
@@ -78,7 +82,7 @@ QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle) {
 }
 
 ResizeHandles::ResizeHandles(design::Document& document, PictureBox& surface,
-                             design::CommandHost& host, design::DragState& drag)
+                             elements::CommandHost& host, elements::DragState& drag)
     : doc_(document), host_(host), drag_(drag) {
     const QImage handle(QStringLiteral(":/resources/handle.png"));
     for (int i = 0; i < 8; ++i) {
@@ -137,7 +141,7 @@ void ResizeHandles::MouseDown(int16_t, int, int, double X, double Y) {
 }
 
 void ResizeHandles::MouseMove(int16_t Index, int, int, double X, double Y) {
-    using Mark = design::CommandHost::SizeMark;
+    using Mark = elements::CommandHost::SizeMark;
     try {
         if (!drag_.Resizing) return;
         // The handles act on whichever picture element is current now, which the pointer
@@ -180,5 +184,8 @@ void ResizeHandles::MouseUp(int16_t, int, int, double, double) {
 void ResizeHandles::ChooseSizeMode(SizeMode mode) {
     Apply(doc_.imgBG(doc_.State.SelectedImage), mode);
     ShowMove(0);
-    for (int i = 0; i < 4; ++i) host_.SetSizeMark(design::CommandHost::SizeMark(i), i == int(mode));
+    for (int i = 0; i < 4; ++i)
+        host_.SetSizeMark(elements::CommandHost::SizeMark(i), i == int(mode));
 }
+
+}  // namespace elements

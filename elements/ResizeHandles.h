@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 
-#include "design/CommandHost.h"
 #include "design/Document.h"
+#include "elements/CommandHost.h"
 
-namespace platform {
+namespace forms {
 class PictureBox;
 }
+
+namespace elements {
 
 // Where handle `index` (0 top-left, clockwise to 7 middle-left) of inner size `handle`
 // stands around an element's frame, all in twips. The left and top handles stand 40 twips
@@ -22,10 +24,10 @@ QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle);
 // handles; reaches the window only through the command host.
 class ResizeHandles {
 public:
-    ResizeHandles(design::Document& document, platform::PictureBox& surface,
-                  design::CommandHost& host, design::DragState& drag);
+    ResizeHandles(design::Document& document, forms::PictureBox& surface,
+                  elements::CommandHost& host, elements::DragState& drag);
 
-    std::array<platform::PictureBox*, 8> picPaintResize{};
+    std::array<forms::PictureBox*, 8> picPaintResize{};
 
     void ShowMove(int16_t ObjID);
     void HideCorner();
@@ -36,12 +38,14 @@ public:
     void MouseMove(int16_t Index, int Button, int Shift, double X, double Y);
     void MouseUp(int16_t Index, int Button, int Shift, double X, double Y);
 
-    using SizeMode = design::CommandHost::SizeMark;
+    using SizeMode = elements::CommandHost::SizeMark;
     // Applies a size mode to the current picture element and marks it in the menu.
     void ChooseSizeMode(SizeMode mode);
 
 private:
     design::Document& doc_;
-    design::CommandHost& host_;
-    design::DragState& drag_;
+    elements::CommandHost& host_;
+    elements::DragState& drag_;
 };
+
+}  // namespace elements

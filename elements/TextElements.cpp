@@ -1,17 +1,21 @@
 #include "elements/TextElements.h"
 
-#include "design/SurfaceGeometry.h"
+#include "basics/Units.h"
 #include "elements/InsertSlot.h"
-#include "platform/CommonDialog.h"
-#include "platform/DialogService.h"
-#include "platform/PictureBox.h"
-#include "platform/TextBox.h"
-#include "platform/Units.h"
+#include "forms/CommonDialog.h"
+#include "forms/DialogService.h"
+#include "forms/PictureBox.h"
+#include "forms/TextBox.h"
+#include "surface/SurfaceGeometry.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
+
+namespace elements {
 
 TextElements::TextElements(design::Document& document, PictureBox& surface,
-                           design::CommandHost& host, design::DragState& drag)
+                           elements::CommandHost& host, elements::DragState& drag)
     : doc_(document), surface_(surface), host_(host), drag_(drag) {
     txtCD = new TextBox(&surface);
     txtCD->setObjectName(QStringLiteral("txtCD"));
@@ -68,7 +72,7 @@ void TextElements::MouseDown(int16_t Index, int Button, int, double X, double Y)
     }
     if (Button == button::Right) {
         host_.ShowMove(1);
-        host_.PopupMenu(design::CommandHost::Menu::Label);
+        host_.PopupMenu(elements::CommandHost::Menu::Label);
     }
 }
 
@@ -163,10 +167,12 @@ void TextElements::ToBack() {
 }
 
 void TextElements::Remove() {
-    if (!design::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this label?")))
+    if (!elements::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this label?")))
         return;
     // The editor writes into the current text element, which is the one going away.
     CloseEditor();
     doc_.lblCD.Unload(doc_.State.SelectedLabel);
     host_.ShowMove(0);
 }
+
+}  // namespace elements

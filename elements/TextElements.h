@@ -2,24 +2,26 @@
 
 #include <cstdint>
 
-#include "design/CommandHost.h"
 #include "design/Document.h"
+#include "elements/CommandHost.h"
 
-namespace platform {
+namespace forms {
 class PictureBox;
 class TextBox;
 struct CommonDialog;
-}  // namespace platform
+}  // namespace forms
+
+namespace elements {
 
 // Text elements: inserting, dragging, editing in place, font and colour, layering and
 // removal. Owns the inline editor; reaches the window only through the command host.
 class TextElements {
 public:
-    TextElements(design::Document& document, platform::PictureBox& surface,
-                 design::CommandHost& host, design::DragState& drag);
+    TextElements(design::Document& document, forms::PictureBox& surface,
+                 elements::CommandHost& host, elements::DragState& drag);
     ~TextElements();
 
-    platform::TextBox* txtCD = nullptr;  // the inline editor, a child of the surface
+    forms::TextBox* txtCD = nullptr;  // the inline editor, a child of the surface
 
     void InsertText();
 
@@ -36,14 +38,16 @@ public:
     // afterwards reaches the element.
     void CloseEditor();
 
-    void ChangeFont(platform::CommonDialog& fontDialog);
+    void ChangeFont(forms::CommonDialog& fontDialog);
     void ToFront();
     void ToBack();
     void Remove();
 
 private:
     design::Document& doc_;
-    platform::PictureBox& surface_;
-    design::CommandHost& host_;
-    design::DragState& drag_;
+    forms::PictureBox& surface_;
+    elements::CommandHost& host_;
+    elements::DragState& drag_;
 };
+
+}  // namespace elements

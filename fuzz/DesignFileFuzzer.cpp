@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "basics/RuntimeError.h"
 #include "design/DesignFile.h"
 #include "design/Document.h"
-#include "platform/RuntimeError.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     design::DesignData read;
     try {
         read = design::ParseDesign(bytes, Name);
-    } catch (const platform::RuntimeError& e) {
+    } catch (const basics::RuntimeError& e) {
         if (!e.Description().contains(Name)) Fault("a message does not name the file");
         return 0;
     }
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     design::DesignData again;
     try {
         again = design::ParseDesign(written, Name);
-    } catch (const platform::RuntimeError& e) {
+    } catch (const basics::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Description()));
         Fault("a design read does not read again once written");
     }
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     design::Document document;
     try {
         document.Assign(read);
-    } catch (const platform::RuntimeError& e) {
+    } catch (const basics::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Description()));
         Fault("a design read is refused by the document");
     }

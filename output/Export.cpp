@@ -11,48 +11,48 @@
 #include <thread>
 #include <vector>
 
+#include "basics/RuntimeError.h"
+#include "basics/SaveFile.h"
 #include "design/DesignFile.h"
 #include "design/Document.h"
-#include "design/SurfaceGeometry.h"
+#include "imaging/ImageMemory.h"
+#include "imaging/PictureDrawing.h"
+#include "imaging/PngEncoder.h"
+#include "output/PdfJpegPassThrough.h"
 #include "output/Render.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
-#include "platform/ImageMemory.h"
-#include "platform/PdfJpegPassThrough.h"
-#include "platform/PictureDrawing.h"
-#include "platform/PngEncoder.h"
-#include "platform/RuntimeError.h"
-#include "platform/SaveFile.h"
 #include "surface/LabelGeometry.h"
+#include "surface/SurfaceGeometry.h"
 
 namespace output {
 
 namespace {
 
-constexpr double SurfaceDpi = 96;
+constexpr double SurfaceDpi = basics::PixelsPerInch;
 // From about 200 dpi up an image is drawn in bands on several threads (see RenderAtDpi).
 constexpr qint64 BandedPixels = 2'000'000;
 constexpr int MaxBands = 8;
-const QRect SurfaceRect(0, 0, surface::SurfaceWidthPixels, surface::SurfaceHeightPixels);
+using surface::SurfaceRect;
 
 QByteArray PngBytes(const QImage& image, const QString& fileName) {
-    QByteArray bytes = platform::EncodePng(image);
+    QByteArray bytes = imaging::EncodePng(image);
     if (bytes.isEmpty())
-        platform::CannotWrite(fileName, image.isNull()
-                                            ? QStringLiteral("there is not enough memory for it")
-                                            : QStringLiteral("the picture could not be encoded"));
+        basics::CannotWrite(fileName, image.isNull()
+                                          ? QStringLiteral("there is not enough memory for it")
+                                          : QStringLiteral("the picture could not be encoded"));
     return bytes;
 }
 
 // The frame's size on paper: 501 by 490 pixels at 96 to the inch.
 QPageSize FramePageSize() {
     return QPageSize(
-        QSizeF(SurfaceRect.width() * 25.4 / SurfaceDpi, SurfaceRect.height() * 25.4 / SurfaceDpi),
+        QSizeF(SurfaceRect.width(), SurfaceRect.height()) * basics::MillimetresPerPixel,
         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// A PDF drawn by `draw` (which ends its painter), JPEG pictures passed through as their
-// files' bytes; drawn again from their pixels if that cannot be done.
+// A PDF drawn by `draw(pdf, context)` (which ends its painter), JPEG pictures passed through
+// as their files' bytes; drawn again from their pixels if that cannot be done.
 template <typename Draw>
 QByteArray WritePdf(Draw draw) {
     QByteArray finished;
@@ -63,12 +63,15 @@ QByteArray WritePdf(Draw draw) {
         QPdfWriter pdf(&buffer);
         pdf.setCreator(QStringLiteral(ORBELLINE_TITLE));
         pdf.setResolution(1200);
+        imaging::RenderContext context{.target = imaging::RenderTarget::Pdf,
+                                       .pictureCache = imaging::PictureCachePolicy::OwnCopies};
         if (!passThrough) {
-            draw(pdf);
+            draw(pdf, context);
             return bytes;
         }
-        platform::PdfJpegPassThrough pass(&pdf);
-        draw(pdf);
+        PdfJpegPassThrough pass;
+        context.pictureSink = &pass;
+        draw(pdf, context);
         finished = pass.Finish(bytes);
         if (!finished.isEmpty()) break;
     }
@@ -76,20 +79,21 @@ QByteArray WritePdf(Draw draw) {
 }
 
 QByteArray PdfBytes(const design::Document& document, const QString& fileName) {
-    return WritePdf([&](QPdfWriter& pdf) {
+    return WritePdf([&](QPdfWriter& pdf, const imaging::RenderContext& context) {
         pdf.setTitle(QFileInfo(fileName).completeBaseName());
         pdf.setPageLayout(QPageLayout(FramePageSize(), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&pdf))
-            platform::CannotWrite(fileName, QStringLiteral("the PDF could not be started"));
-        PaintOnPage(painter, document, pdf.resolution());
+            basics::CannotWrite(fileName, QStringLiteral("the PDF could not be started"));
+        PaintOnPage(painter, document, pdf.resolution(), context);
         painter.end();
     });
 }
 
 }  // namespace
 
-void PaintOnPage(QPainter& painter, const design::Document& document, int resolution) {
+void PaintOnPage(QPainter& painter, const design::Document& document, int resolution,
+                 const imaging::RenderContext& context) {
     // A label is a picture for the eye: no lossy compression on its way to the page.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -97,7 +101,7 @@ void PaintOnPage(QPainter& painter, const design::Document& document, int resolu
     painter.save();
     painter.scale(resolution / SurfaceDpi, resolution / SurfaceDpi);
     painter.setClipRect(SurfaceRect, Qt::IntersectClip);
-    Render(painter, document, SurfaceRect);
+    Render(painter, document, SurfaceRect, context);
     painter.restore();
 }
 
@@ -105,7 +109,7 @@ QImage RenderAtDpi(const design::Document& document, int dpi, int bands) {
     const double scale = dpi / SurfaceDpi;
     const QSize size(int(std::ceil(SurfaceRect.width() * scale)),
                      int(std::ceil(SurfaceRect.height() * scale)));
-    QImage image = platform::NewImage(size, QImage::Format_RGB32);
+    QImage image = imaging::NewImage(size, QImage::Format_RGB32);
     if (image.isNull()) return image;
     image.fill(Qt::white);
     const int dotsPerMetre = int(std::lround(dpi / 0.0254));
@@ -128,10 +132,14 @@ QImage RenderAtDpi(const design::Document& document, int dpi, int bands) {
         QImage lines(bits + top * stride, size.width(), bottom - top, stride, image.format());
         lines.setDotsPerMeterX(dotsPerMetre);
         lines.setDotsPerMeterY(dotsPerMetre);
-        platform::UnsharedPictureCopies ownCopies;
         QPainter painter(&lines);
         painter.translate(0, -top);
-        PaintOnPage(painter, document, dpi);
+        // Each band works from copies of its own: the threads share no picture cache, and
+        // the copies the screen keeps stay as they are.
+        PaintOnPage(painter, document, dpi,
+                    {.target = bands == 1 ? imaging::RenderTarget::Bitmap
+                                          : imaging::RenderTarget::BandedImage,
+                     .pictureCache = imaging::PictureCachePolicy::OwnCopies});
     };
     if (bands == 1) {
         drawBand(0);
@@ -167,16 +175,18 @@ void ExportDesign(const design::Document& document, const QString& fileName, Exp
                   int dpi) {
     switch (kind) {
         case ExportKind::Bitmap:
-            platform::Picture(RenderDesign(document)).SavePicture(fileName);
+            imaging::Picture(RenderDesign(document)).SavePicture(fileName);
             return;
         case ExportKind::Png:
-            if (dpi < 24 || dpi > 2400)
-                platform::CannotWrite(
-                    fileName, QStringLiteral("%1 dots per inch is outside 24 to 2400").arg(dpi));
-            platform::WriteFileAtomically(fileName, PngBytes(RenderAtDpi(document, dpi), fileName));
+            if (dpi < MinExportDpi || dpi > MaxExportDpi)
+                basics::CannotWrite(fileName, QStringLiteral("%1 dots per inch is outside %2 to %3")
+                                                  .arg(dpi)
+                                                  .arg(MinExportDpi)
+                                                  .arg(MaxExportDpi));
+            basics::WriteFileAtomically(fileName, PngBytes(RenderAtDpi(document, dpi), fileName));
             return;
         case ExportKind::Pdf:
-            platform::WriteFileAtomically(fileName, PdfBytes(document, fileName));
+            basics::WriteFileAtomically(fileName, PdfBytes(document, fileName));
             return;
         case ExportKind::Design:
             design::WriteDesignFile(fileName, document.Data());
@@ -186,9 +196,9 @@ void ExportDesign(const design::Document& document, const QString& fileName, Exp
 
 SheetDesign SheetDesignOf(const design::Document& document) {
     SheetDesign design;
-    design.paint = [&document](QPainter& painter) {
+    design.paint = [&document](QPainter& painter, const imaging::RenderContext& context) {
         painter.setClipRect(SurfaceRect, Qt::IntersectClip);
-        Render(painter, document, SurfaceRect);
+        Render(painter, document, SurfaceRect, context);
     };
     design.centrePx = surface::LabelCentre(document.Format);
     design.labelSizePx = surface::LabelBounds(document.Format).size();
@@ -200,19 +210,19 @@ void ExportSheet(const design::Document& document, const QString& fileName,
     const SheetLayoutSet set = LoadSheetLayouts();
     const SheetLayout* layout = FindSheetLayout(set.layouts, layoutName);
     if (!layout)
-        platform::CannotWrite(fileName,
-                              QStringLiteral("there is no label sheet \"%1\"").arg(layoutName));
+        basics::CannotWrite(fileName,
+                            QStringLiteral("there is no label sheet \"%1\"").arg(layoutName));
     if (!LayoutFitsFormat(*layout, document.Format))
-        platform::CannotWrite(fileName, QStringLiteral("the label sheet \"%1\" does not fit a "
-                                                       "design of this label format")
-                                            .arg(layoutName));
-    const QByteArray bytes = WritePdf([&](QPdfWriter& pdf) {
+        basics::CannotWrite(fileName, QStringLiteral("the label sheet \"%1\" does not fit a "
+                                                     "design of this label format")
+                                          .arg(layoutName));
+    const QByteArray bytes = WritePdf([&](QPdfWriter& pdf, const imaging::RenderContext& context) {
         SheetChoice choice;
         choice.layoutName = layout->name;
         choice.positions = positions;
-        PrintSheets(pdf, *layout, choice, SheetDesignOf(document));
+        PrintSheets(pdf, *layout, choice, SheetDesignOf(document), context);
     });
-    platform::WriteFileAtomically(fileName, bytes);
+    basics::WriteFileAtomically(fileName, bytes);
 }
 
 }  // namespace output

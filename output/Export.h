@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "imaging/RenderContext.h"
 #include "output/SheetPrinter.h"
 
 class QPainter;
@@ -14,6 +15,12 @@ class Document;
 
 namespace output {
 
+// The resolutions a PNG export takes. Below the lower end a label's text and edges break
+// up; beyond the upper one a PNG of the 501 by 490 frame runs into hundreds of megabytes.
+constexpr int MinExportDpi = 24;
+constexpr int MaxExportDpi = 2400;
+constexpr int DefaultExportDpi = 600;
+
 // What a file is written as.
 enum class ExportKind { Bitmap, Png, Pdf, Design };
 
@@ -23,25 +30,26 @@ ExportKind ExportKindForFile(const QString& fileName, ExportKind fallback);
 
 // Writes the design as a 501 by 490 bitmap (dpi ignored), a PNG at `dpi` (with its
 // resolution in the file) or a one-page PDF the size of the frame. Atomic, like every
-// save; raises a platform::RuntimeError naming the file and the cause.
+// save; raises a basics::RuntimeError naming the file and the cause.
 void ExportDesign(const design::Document& document, const QString& fileName, ExportKind kind,
-                  int dpi = 600);
+                  int dpi = DefaultExportDpi);
 
 // Draws the design on a page (printer, PDF, image) whose painter draws at `resolution`
 // dots per inch, at true size from the page's top-left corner: 501 by 490 pixels at 96
 // to the inch, 132.56 by 129.65 mm.
-void PaintOnPage(QPainter& painter, const design::Document& document, int resolution);
+void PaintOnPage(QPainter& painter, const design::Document& document, int resolution,
+                 const imaging::RenderContext& context);
 
 // The design drawn at `dpi` into an image that carries that resolution. A large image is
 // drawn in `bands` bands of lines at once, one per core when 0.
 QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0);
 
 // The design as the sheet painter wants it: drawn in the frame's pixels, with the label's
-// centre and extent there.
+// centre and extent there. The document must outlive what is returned.
 SheetDesign SheetDesignOf(const design::Document& document);
 
 // Prints the design onto a label sheet layout as a PDF: every chosen position (1-based;
-// empty means all), no printer's calibration. Raises a platform::RuntimeError for an
+// empty means all), no printer's calibration. Raises a basics::RuntimeError for an
 // unknown layout, a layout that does not fit the design's format, or a failed write.
 void ExportSheet(const design::Document& document, const QString& fileName,
                  const QString& layoutName, const QList<int>& positions);

@@ -1,22 +1,21 @@
 #include "output/Render.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
 #include "design/Document.h"
-#include "design/SurfaceGeometry.h"
-#include "surface/LabelFormats.h"
 #include "surface/LabelGeometry.h"
+#include "surface/LabelPictures.h"
+#include "surface/SurfaceGeometry.h"
 
 namespace output {
 
 namespace {
 
-const QRect SurfaceRect(0, 0, surface::SurfaceWidthPixels, surface::SurfaceHeightPixels);
+using surface::SurfaceRect;
 
 // The print mask lies over the design wherever its window shows: outside the label.
-void PaintPrintMask(QPainter& painter, int format) {
+void PaintPrintMask(QPainter& painter, surface::LabelFormat format) {
     painter.save();
     painter.setClipRegion(surface::PrintMaskRegion(format), Qt::IntersectClip);
     painter.fillRect(SurfaceRect, Qt::white);
@@ -24,26 +23,24 @@ void PaintPrintMask(QPainter& painter, int format) {
     painter.restore();
 }
 
-void PaintOverlay(QPainter& painter, const platform::Picture& overlay) {
+void PaintOverlay(QPainter& painter, const imaging::Picture& overlay) {
     if (!overlay.IsEmpty()) painter.drawImage(0, 0, overlay.Image());
 }
 
 }  // namespace
 
-bool IsOneToOne(const QPainter& painter) {
-    const QPaintEngine* engine = painter.paintEngine();
-    if (engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::Picture))
-        return false;
+bool IsOneToOne(const QPainter& painter, const imaging::RenderContext& context) {
+    if (context.KeepsSourcePixels()) return false;
     const QTransform t = painter.deviceTransform();
     return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
            t.dy() == std::round(t.dy());
 }
 
 void Render(QPainter& painter, const design::Document& document, const QRect& clip,
-            RenderOptions options) {
-    document.Surface.Paint(painter, clip);
+            const imaging::RenderContext& context, RenderOptions options) {
+    document.Surface.Paint(painter, clip, context);
     if (!options.labelEdges) return;
-    if (IsOneToOne(painter)) {
+    if (IsOneToOne(painter, context)) {
         // The saved bitmap, pixel for pixel as it always was: the masks' own pictures.
         PaintPrintMask(painter, document.Format);
         PaintOverlay(painter, surface::Overlay(document.Format));
@@ -60,12 +57,12 @@ void Render(QPainter& painter, const design::Document& document, const QRect& cl
 QImage RenderSurface(const design::Document& document) {
     QImage image(SurfaceRect.size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    document.Surface.Paint(painter, SurfaceRect);
+    document.Surface.Paint(painter, SurfaceRect, {.target = imaging::RenderTarget::Bitmap});
     PaintPrintMask(painter, document.Format);
     return image;
 }
 
-QImage ApplyOverlay(const QImage& staged, const platform::Picture& overlay) {
+QImage ApplyOverlay(const QImage& staged, const imaging::Picture& overlay) {
     QImage image = staged.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&image);
     PaintOverlay(painter, overlay);
@@ -75,7 +72,7 @@ QImage ApplyOverlay(const QImage& staged, const platform::Picture& overlay) {
 QImage RenderDesign(const design::Document& document) {
     QImage image(SurfaceRect.size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    Render(painter, document, SurfaceRect);
+    Render(painter, document, SurfaceRect, {.target = imaging::RenderTarget::Bitmap});
     return image;
 }
 

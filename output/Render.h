@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QRect>
 
-#include "platform/Picture.h"
+#include "imaging/Picture.h"
+#include "imaging/RenderContext.h"
 
 class QPainter;
 
@@ -26,9 +27,10 @@ struct RenderOptions {
 // the label: at 1:1 on pixels the print mask and the edge overlay, as the bitmap has always
 // been; at any other scale, and on PDF, the label's edge drawn from its geometry. Painter
 // units are the surface's pixels (scale the painter for other resolutions); `clip` limits
-// the work, in those units.
+// the work, in those units. `context` says where the drawing goes and is handed to every
+// picture and caption.
 void Render(QPainter& painter, const design::Document& document, const QRect& clip,
-            RenderOptions options = {});
+            const imaging::RenderContext& context, RenderOptions options = {});
 
 // The design surface with the print mask over it where the mask shows: the staged
 // rendering, the size of the surface, RGB32.
@@ -36,13 +38,13 @@ QImage RenderSurface(const design::Document& document);
 
 // A staged rendering with the format's edge overlay laid over it: the overlay's opaque
 // pixels whiten what lies outside the label and redraw its edge.
-QImage ApplyOverlay(const QImage& staged, const platform::Picture& overlay);
+QImage ApplyOverlay(const QImage& staged, const imaging::Picture& overlay);
 
 // Both steps: the 501 by 490 picture that is saved.
 QImage RenderDesign(const design::Document& document);
 
-// True when a painter draws surface pixels onto whole device pixels, unscaled: the case in
-// which the output must be the classic bitmap exactly.
-bool IsOneToOne(const QPainter& painter);
+// True when a painter draws surface pixels onto whole device pixels, unscaled, for a target
+// of pixels: the case in which the output must be the classic bitmap exactly.
+bool IsOneToOne(const QPainter& painter, const imaging::RenderContext& context);
 
 }  // namespace output

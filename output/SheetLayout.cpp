@@ -24,14 +24,6 @@ constexpr int MaxGridCount = 50;
 constexpr int MaxLabels = 200;
 constexpr double Tolerance = 1e-6;
 
-// Discs from this size up are the Standard ring's stock, smaller ones the Mini Disk's.
-constexpr double StandardDiscFromMm = 100;
-
-constexpr int FormatStandard = 0;
-constexpr int FormatJewelCase = 1;
-constexpr int FormatMiniCase = 2;
-constexpr int FormatMiniDisk = 3;
-
 // A fault in a layout file: the text after "was not read: ".
 struct Fault {
     QString cause;
@@ -321,13 +313,15 @@ SheetLayoutSet LoadSheetLayouts(const QString& userFile) {
     return set;
 }
 
-bool LayoutFitsFormat(const SheetLayout& layout, int format) {
-    if (layout.kind == LabelKind::Insert)
-        return format == FormatJewelCase || format == FormatMiniCase;
-    return format == (layout.diameterMm >= StandardDiscFromMm ? FormatStandard : FormatMiniDisk);
+bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format) {
+    const surface::LabelFormatRecord& f = surface::FormatOf(format);
+    if (layout.kind != f.stock) return false;
+    return layout.kind == LabelKind::Insert ||
+           (layout.diameterMm >= f.minDiscMm && layout.diameterMm < f.maxDiscMm);
 }
 
-QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts, int format) {
+QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts,
+                                    surface::LabelFormat format) {
     QList<SheetLayout> fitting;
     for (const SheetLayout& layout : layouts)
         if (LayoutFitsFormat(layout, format)) fitting.append(layout);

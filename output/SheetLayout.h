@@ -8,11 +8,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "surface/LabelFormat.h"
+
 namespace output {
 
 // What the label stock holds at each position: a disc label (with its centre hole) or a
 // plain page on which a case insert is cut out along crop marks.
-enum class LabelKind { Disc, Insert };
+using surface::LabelKind;
 
 // One kind of label sheet: the paper and where every label sits on it. Lengths are in
 // millimetres, positions measured from the paper's top-left corner, portrait.
@@ -51,11 +53,11 @@ SheetLayoutSet LoadSheetLayouts(const QString& userFile = UserSheetFile());
 std::optional<QList<SheetLayout>> ParseSheetLayouts(const QByteArray& json, const QString& fileName,
                                                     QString* error);
 
-// Whether a layout suits a label format (0 Standard, 1 Jewel Case, 2 Mini Case, 3 Mini
-// Disk): discs of 100 mm and more take the Standard ring, smaller discs the Mini Disk ring,
-// insert sheets either case insert.
-bool LayoutFitsFormat(const SheetLayout& layout, int format);
-QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts, int format);
+// Whether a layout suits a label format, by the stock the format prints on: discs of 100 mm
+// and more take the Standard ring, smaller discs the Mini Disk ring, insert sheets either
+// case insert.
+bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format);
+QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts, surface::LabelFormat format);
 
 // The layouts' names in order, one per layout (for --list-sheets).
 QStringList SheetLayoutNames(const QList<SheetLayout>& layouts);

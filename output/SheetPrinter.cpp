@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <cmath>
 
-#include "platform/RuntimeError.h"
+#include "basics/RuntimeError.h"
 
 namespace output {
 
@@ -118,8 +118,8 @@ void BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout& la
             target = printer->outputFileName().isEmpty()
                          ? QStringLiteral("the printer '%1'").arg(printer->printerName())
                          : QStringLiteral("'%1'").arg(printer->outputFileName());
-        throw platform::RuntimeError(
-            platform::err::PathFileAccess,
+        throw basics::RuntimeError(
+            basics::err::PathFileAccess,
             QStringLiteral("Cannot print the label sheet \"%1\" to %2.").arg(layout.name, target));
     }
     // A label is a picture for the eye: no lossy compression on its way to the page.
@@ -182,7 +182,8 @@ QTransform DesignToPaperMm(const SheetLayout& layout, int position,
 }
 
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
-                const SheetCalibration& calibration, const SheetDesign& design, bool outlines) {
+                const SheetCalibration& calibration, const SheetDesign& design,
+                const imaging::RenderContext& context, bool outlines) {
     painter.save();
     UseMillimetres(painter);
     const QTransform paper = painter.worldTransform();
@@ -206,7 +207,7 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
             painter.setWorldTransform(
                 DesignToPaperMm(layout, position, calibration, design.centrePx) * paper);
             painter.save();
-            design.paint(painter);
+            design.paint(painter, context);
             painter.restore();
         }
         painter.restore();
@@ -237,12 +238,13 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
 }
 
 void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const SheetChoice& choice,
-                 const SheetDesign& design, bool outlines) {
+                 const SheetDesign& design, const imaging::RenderContext& context, bool outlines) {
     QPainter painter;
     BeginOn(painter, device, layout);
     for (int sheet = 0; sheet < std::max(choice.sheets, 1); ++sheet) {
         if (sheet > 0) device.newPage();
-        PaintSheet(painter, layout, choice.positions, choice.calibration, design, outlines);
+        PaintSheet(painter, layout, choice.positions, choice.calibration, design, context,
+                   outlines);
     }
     painter.end();
 }
@@ -259,7 +261,10 @@ QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    PaintSheet(painter, layout, choice.positions, choice.calibration, design, true);
+    PaintSheet(painter, layout, choice.positions, choice.calibration, design,
+               {.target = imaging::RenderTarget::Bitmap,
+                .pictureCache = imaging::PictureCachePolicy::OwnCopies},
+               true);
     return image;
 }
 

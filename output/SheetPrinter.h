@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <functional>
 
+#include "imaging/RenderContext.h"
 #include "output/SheetLayout.h"
 
 class QPainter;
@@ -26,12 +27,12 @@ struct SheetCalibration {
 };
 
 // The design as the sheet painter sees it. `paint` draws the design frame (501 x 490) in
-// its own pixels, 1:1, on the painter it is given, and may change that painter's state
-// freely. `centrePx` is the label's centre in that frame (the ring's centre, the insert's
-// centre) and `labelSizePx` the label's extent there (the ring's outer diameter, the
-// insert's square): inserts use it for their crop marks, outline and bleed.
+// its own pixels, 1:1, on the painter it is given, for the render context it is given, and
+// may change that painter's state freely. `centrePx` is the label's centre in that frame (the
+// ring's centre, the insert's centre) and `labelSizePx` the label's extent there (the ring's outer
+// diameter, the insert's square): inserts use it for their crop marks, outline and bleed.
 struct SheetDesign {
-    std::function<void(QPainter&)> paint;
+    std::function<void(QPainter&, const imaging::RenderContext&)> paint;
     QPointF centrePx;
     QSizeF labelSizePx;
 };
@@ -72,13 +73,14 @@ QTransform DesignToPaperMm(const SheetLayout& layout, int position,
 // `outlines` adds the labels' die-cut outlines and numbers for previews: never print them.
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
                 const SheetCalibration& calibration, const SheetDesign& design,
-                bool outlines = false);
+                const imaging::RenderContext& context, bool outlines = false);
 
 // Prints `choice.sheets` pages of the layout on a printer, a PDF writer or a print
 // preview: sets the device's paper to the layout's (full page), paints and ends the job.
-// Throws platform::RuntimeError when the device cannot be painted on.
+// Throws basics::RuntimeError when the device cannot be painted on.
 void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const SheetChoice& choice,
-                 const SheetDesign& design, bool outlines = false);
+                 const SheetDesign& design, const imaging::RenderContext& context,
+                 bool outlines = false);
 
 // The first sheet as a picture of the paper at `dpi`, with the outlines drawn.
 QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,

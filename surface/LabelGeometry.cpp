@@ -5,42 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
-#include <string>
+
+#include "surface/SurfaceGeometry.h"
 
 namespace surface {
 
 namespace {
-
-constexpr int kScreenGrey = 156;
-constexpr int kWhite = 255;
-constexpr int kJewelGrey = 129;
-constexpr int kMiniFrameGrey = 49;
-
-constexpr TemplateGeometry Disc(double outerX, double outerY, double outerR2, double holeX,
-                                double holeY, double holeR2, int background) {
-    return {{outerX, outerY}, outerR2, {holeX, holeY}, holeR2, QRect(), -1, background};
-}
-
-constexpr TemplateGeometry Case(QRect square, int frameGrey, int background) {
-    return {{}, 0, {}, 0, square, frameGrey, background};
-}
-
-constexpr QRect kJewelSquare(QPoint(25, 24), QPoint(475, 474));
-constexpr QRect kMiniSquare(QPoint(101, 99), QPoint(400, 398));
-
-// The disc centres and squared radii were chosen so that the black ring, counted pixel by
-// pixel with the rule in IsBlack(), has exactly the spans and pixel counts of the label
-// stock. Change them only together with the tests.
-constexpr LabelFormatGeometry kFormats[kLabelFormatCount] = {
-    {"std", true, Disc(251, 249, 51059.5, 250.5, 248.5, 771.5, kScreenGrey),
-     Disc(251, 249, 51253.5, 250.5, 248.5, 712.5, kWhite)},
-    {"jewel", false, Case(kJewelSquare, -1, kJewelGrey), Case(kJewelSquare, kJewelGrey, kWhite)},
-    {"minicase", false, Case(kMiniSquare, kMiniFrameGrey, kScreenGrey),
-     Case(kMiniSquare, kMiniFrameGrey, kWhite)},
-    {"minidisk", true, Disc(251, 248, 22461, 250, 248, 1868.5, kScreenGrey),
-     Disc(251, 248, 22506.5, 250, 248, 1847, kWhite)},
-};
 
 double Sq(double v) {
     return v * v;
@@ -74,26 +44,26 @@ bool TouchesRing(const TemplateGeometry& d, int x, int y) {
 
 // Share of the pixel covered by the ring, estimated on a 16 x 16 grid.
 double Coverage(const TemplateGeometry& d, int x, int y) {
-    constexpr int kGrid = 16;
+    constexpr int Grid = 16;
     int inside = 0;
-    for (int j = 0; j < kGrid; ++j) {
-        const double py = y + (j + 0.5) / kGrid;
-        for (int i = 0; i < kGrid; ++i) {
-            const double px = x + (i + 0.5) / kGrid;
+    for (int j = 0; j < Grid; ++j) {
+        const double py = y + (j + 0.5) / Grid;
+        for (int i = 0; i < Grid; ++i) {
+            const double px = x + (i + 0.5) / Grid;
             const bool inOuter =
                 Sq(px - d.outerCentre.x()) + Sq(py - d.outerCentre.y()) <= d.outerR2;
             const bool inHole = Sq(px - d.holeCentre.x()) + Sq(py - d.holeCentre.y()) < d.holeR2;
             if (inOuter && !inHole) ++inside;
         }
     }
-    return double(inside) / (kGrid * kGrid);
+    return double(inside) / (Grid * Grid);
 }
 
 QImage DiscImage(const TemplateGeometry& d) {
-    QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
-    for (int y = 0; y < kTemplateSize; ++y) {
+    QImage img(TemplateSize, TemplateSize, QImage::Format_RGB32);
+    for (int y = 0; y < TemplateSize; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kTemplateSize; ++x) {
+        for (int x = 0; x < TemplateSize; ++x) {
             int v = d.background;
             if (IsBlack(d, x, y)) {
                 v = 0;
@@ -112,7 +82,7 @@ QImage DiscImage(const TemplateGeometry& d) {
 }
 
 QImage CaseImage(const TemplateGeometry& c) {
-    QImage img(kTemplateSize, kTemplateSize, QImage::Format_RGB32);
+    QImage img(TemplateSize, TemplateSize, QImage::Format_RGB32);
     img.fill(QColor(c.background, c.background, c.background));
     const QRect frame = c.square.adjusted(-1, -1, 1, 1);
     if (c.frameGrey >= 0) {
@@ -129,15 +99,15 @@ QImage CaseImage(const TemplateGeometry& c) {
 // 0.06 pixel on the Standard ring: a third of a device pixel at 600 dpi. Sixteen curves stay
 // within a millionth of a pixel.
 void AddCircle(QPainterPath& path, QPointF centre, double radius) {
-    constexpr int kCurves = 16;
-    constexpr double kStep = 2 * std::numbers::pi / kCurves;
-    const double handle = 4.0 / 3.0 * std::tan(kStep / 4) * radius;
+    constexpr int Curves = 16;
+    constexpr double Step = 2 * std::numbers::pi / Curves;
+    const double handle = 4.0 / 3.0 * std::tan(Step / 4) * radius;
     auto point = [&](double a) { return centre + QPointF(std::cos(a), std::sin(a)) * radius; };
     auto tangent = [](double a) { return QPointF(-std::sin(a), std::cos(a)); };
     path.moveTo(point(0));
-    for (int i = 0; i < kCurves; ++i) {
-        const double a0 = i * kStep;
-        const double a1 = (i + 1) * kStep;
+    for (int i = 0; i < Curves; ++i) {
+        const double a0 = i * Step;
+        const double a1 = (i + 1) * Step;
         path.cubicTo(point(a0) + tangent(a0) * handle, point(a1) - tangent(a1) * handle, point(a1));
     }
     path.closeSubpath();
@@ -148,15 +118,15 @@ void AddCircle(QPainterPath& path, QPointF centre, double radius) {
 // the circle is given as a polygon whose chords stray by no more than 1/64 device pixel,
 // which brings the rim within 6 levels.
 void AddPolygonCircle(QPainterPath& path, QPointF centre, double radius, double deviceScale) {
-    constexpr double kSagitta = 1.0 / 64;
+    constexpr double Sagitta = 1.0 / 64;
     const double deviceRadius = radius * deviceScale;
-    constexpr int kFewest = 16;
-    constexpr int kMost = 1 << 16;  // a chord of a few pixels even for a ring a mile across
+    constexpr int Fewest = 16;
+    constexpr int Most = 1 << 16;  // a chord of a few pixels even for a ring a mile across
     const int corners =
-        deviceRadius <= kSagitta
-            ? kFewest
-            : int(std::clamp(std::ceil(std::numbers::pi / std::acos(1 - kSagitta / deviceRadius)),
-                             double(kFewest), double(kMost)));
+        deviceRadius <= Sagitta
+            ? Fewest
+            : int(std::clamp(std::ceil(std::numbers::pi / std::acos(1 - Sagitta / deviceRadius)),
+                             double(Fewest), double(Most)));
     // The corners lie a little outside the circle so that the chords cut it evenly, not
     // all inside it: on average over each chord, the polygon's radius is the circle's.
     const double half = std::numbers::pi / corners;
@@ -171,14 +141,8 @@ void AddPolygonCircle(QPainterPath& path, QPointF centre, double radius, double 
 
 }  // namespace
 
-const LabelFormatGeometry& FormatGeometry(int format) {
-    if (format < 0 || format >= kLabelFormatCount)
-        throw std::out_of_range("label format " + std::to_string(format) + " does not exist");
-    return kFormats[format];
-}
-
-QPainterPath LabelArea(int format, Template which) {
-    const LabelFormatGeometry& f = FormatGeometry(format);
+QPainterPath LabelArea(LabelFormat format, Template which) {
+    const LabelFormatRecord& f = FormatOf(format);
     const TemplateGeometry& t = f.Of(which);
     QPainterPath path;
     if (f.isDisc) {
@@ -191,24 +155,24 @@ QPainterPath LabelArea(int format, Template which) {
     return path;
 }
 
-QRectF LabelBounds(int format, Template which) {
-    const LabelFormatGeometry& f = FormatGeometry(format);
+QRectF LabelBounds(LabelFormat format, Template which) {
+    const LabelFormatRecord& f = FormatOf(format);
     const TemplateGeometry& t = f.Of(which);
     if (!f.isDisc) return QRectF(t.square);
     const double r = std::sqrt(t.outerR2);
     return QRectF(t.outerCentre.x() - r, t.outerCentre.y() - r, 2 * r, 2 * r);
 }
 
-QPointF LabelCentre(int format, Template which) {
+QPointF LabelCentre(LabelFormat format, Template which) {
     return LabelBounds(format, which).center();
 }
 
-QSizeF LabelSizeMm(int format) {
-    return LabelBounds(format).size() * (25.4 / kPixelsPerInch);
+QSizeF LabelSizeMm(LabelFormat format) {
+    return LabelBounds(format).size() * basics::MillimetresPerPixel;
 }
 
-void PaintOutside(QPainter& painter, int format) {
-    const LabelFormatGeometry& f = FormatGeometry(format);
+void PaintOutside(QPainter& painter, LabelFormat format) {
+    const LabelFormatRecord& f = FormatOf(format);
     const TemplateGeometry& t = f.print;
 
     // Two layers, each a single path: the edge colour over everything the label does not
@@ -217,10 +181,10 @@ void PaintOutside(QPainter& painter, int format) {
     // in one device pixel no design colour leaks through the seam.
     QPainterPath edgeLayer;
     edgeLayer.setFillRule(Qt::OddEvenFill);
-    edgeLayer.addRect(kOutputFrame);
+    edgeLayer.addRect(SurfaceRect);
     QPainterPath whiteLayer;
     whiteLayer.setFillRule(Qt::OddEvenFill);
-    whiteLayer.addRect(kOutputFrame);
+    whiteLayer.addRect(SurfaceRect);
     QColor edgeColour;
 
     if (f.isDisc) {
@@ -236,8 +200,8 @@ void PaintOutside(QPainter& painter, int format) {
             else
                 AddCircle(path, centre, radius);
         };
-        circle(edgeLayer, t.outerCentre, outer - kDiscEdgeDepth);
-        circle(edgeLayer, t.holeCentre, hole + kDiscEdgeDepth);
+        circle(edgeLayer, t.outerCentre, outer - DiscEdgeDepth);
+        circle(edgeLayer, t.holeCentre, hole + DiscEdgeDepth);
         circle(whiteLayer, t.outerCentre, outer);
         circle(whiteLayer, t.holeCentre, hole);
         edgeColour = Qt::black;
@@ -256,12 +220,12 @@ void PaintOutside(QPainter& painter, int format) {
     painter.restore();
 }
 
-QImage TemplateImage(int format, Template which) {
-    const LabelFormatGeometry& f = FormatGeometry(format);
+QImage TemplateImage(LabelFormat format, Template which) {
+    const LabelFormatRecord& f = FormatOf(format);
     return f.isDisc ? DiscImage(f.Of(which)) : CaseImage(f.Of(which));
 }
 
-QImage EdgeOverlayImage(int format) {
+QImage EdgeOverlayImage(LabelFormat format) {
     QImage img = TemplateImage(format, Template::Print).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));

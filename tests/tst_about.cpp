@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/frmAbout.h"
 #include "kit/TestSupport.h"
+#include "window/frmAbout.h"
 
 namespace {
 

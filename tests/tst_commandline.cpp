@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "design/DesignFile.h"
 #include "design/Document.h"
+#include "forms/FaceFont.h"
 #include "kit/ElementTestKit.h"
 #include "output/Render.h"
 #include "output/SheetLayout.h"
@@ -55,8 +56,8 @@ Run Program(const QStringList& arguments, const QString& folder,
 // A design with something of everything: format, colour, a text and a picture.
 design::DesignData Sample(const QTemporaryDir& dir) {
     design::DesignData d;
-    d.format = design::Standard;
-    d.backColor = platform::OleColor(0x80FF80);
+    d.format = surface::LabelFormat::Standard;
+    d.backColor = basics::OleColor(0x80FF80);
     design::TextItem t;
     t.index = 1;
     t.caption = QStringLiteral("Exported");
@@ -65,8 +66,8 @@ design::DesignData Sample(const QTemporaryDir& dir) {
     d.items.push_back(t);
     design::PictureItem p;
     p.index = 1;
-    p.picture = platform::Picture::LoadPicture(
-        kit::Png(dir, QStringLiteral("dot.png"), {30, 30}, Qt::blue));
+    p.picture =
+        imaging::Picture::LoadPicture(kit::Png(dir, QStringLiteral("dot.png"), {30, 30}, Qt::blue));
     p.frame = QRectF(3000, 3000, 450, 450);
     d.items.push_back(p);
     d.state.NextLabelIndex = 2;
@@ -82,7 +83,7 @@ class TestCommandLine : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        RegisterTahoma();  // as the program does, so that texts draw alike
+        forms::RegisterTahoma();  // as the program does, so that texts draw alike
         design_ = dir_.filePath(QStringLiteral("sample.orbl"));
         design::WriteDesignFile(design_, Sample(dir_));
     }

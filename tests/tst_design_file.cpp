@@ -18,12 +18,14 @@
 #include <cstring>
 #include <functional>
 
+#include "basics/RuntimeError.h"
 #include "design/DesignFile.h"
 #include "design/Document.h"
 #include "output/Render.h"
-#include "platform/RuntimeError.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 using design::DesignData;
 using design::PictureItem;
 using design::TextItem;
@@ -72,7 +74,7 @@ QFont Font(const QString& family, double size, bool bold = false, bool italic = 
 DesignData Rich() {
     const Picture png = FromFile(Encoded(Pattern({60, 40}, 1), "PNG"));
     DesignData d;
-    d.format = design::MiniDisk;
+    d.format = surface::LabelFormat::MiniDisk;
     d.backColor = 0x336699;
     d.background = FromFile(Encoded(Pattern({90, 70}, 2), "JPEG"));
     d.items.push_back(PictureItem{1, png, QRectF(900, 1200, 900, 600), false, true});
@@ -107,7 +109,7 @@ DesignData Empty() {
 // A plain design of texts only, on another format.
 DesignData TextsOnly() {
     DesignData d;
-    d.format = design::JewelCase;
+    d.format = surface::LabelFormat::JewelCase;
     d.backColor = 0xE0F0FF;
     for (int16_t i = 1; i <= 3; ++i)
         d.items.push_back(TextItem{i, QStringLiteral("Track %1").arg(i),
@@ -120,7 +122,7 @@ DesignData TextsOnly() {
 // Values at the limits that are still accepted.
 DesignData AtTheLimits() {
     DesignData d;
-    d.format = design::MiniCase;
+    d.format = surface::LabelFormat::MiniCase;
     d.background = Picture(Pattern({8, 8}, 5));  // made in memory: written as PNG
     d.items.push_back(TextItem{
         32766, QString(design::MaxCaptionLength, QLatin1Char('x')),

@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "basics/RuntimeError.h"
 #include "design/Document.h"
 #include "output/Render.h"
-#include "platform/RuntimeError.h"
-#include "surface/LabelFormats.h"
+#include "surface/LabelPictures.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 
@@ -26,7 +28,7 @@ QImage Pattern(QSize size, int seed) {
 // A design with a bit of everything: colour, background picture, texts and pictures
 // interleaved in the stacking order, one picture stretched, one element hidden.
 void Fill(design::Document& d) {
-    d.Format = design::MiniDisk;
+    d.Format = surface::LabelFormat::MiniDisk;
     d.Surface.SetBackColor(0x336699);
     d.Surface.SetPicture(Picture(Pattern({80, 60}, 3)));
     Label& a = d.lblCD.Load(1);
@@ -112,7 +114,7 @@ private slots:
         const design::DesignData before = d.Data();
         switch (change) {
             case 0:
-                d.Format = design::Standard;
+                d.Format = surface::LabelFormat::Standard;
                 break;
             case 1:
                 d.Surface.SetBackColor(White);

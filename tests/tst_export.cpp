@@ -18,18 +18,20 @@
 #include <cstring>
 #include <optional>
 
-#include "app/LabelSheetTab.h"
 #include "design/Document.h"
+#include "forms/CommonDialog.h"
+#include "imaging/PictureDrawing.h"
 #include "kit/ElementTestKit.h"
 #include "kit/TestSupport.h"
 #include "output/Export.h"
+#include "output/PdfJpegPassThrough.h"
 #include "output/Render.h"
-#include "platform/CommonDialog.h"
-#include "platform/PdfJpegPassThrough.h"
-#include "platform/PictureDrawing.h"
+#include "sheettab/LabelSheetTab.h"
 #include "surface/LabelGeometry.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 using kit::Jpeg;
 using kit::Pattern;
 
@@ -347,7 +349,7 @@ private slots:
         QFETCH(bool, passable);
         QSize size;
         int components = 0;
-        QCOMPARE(PdfJpegPassThrough::Passable(bytes, &size, &components), passable);
+        QCOMPARE(output::PdfJpegPassThrough::Passable(bytes, &size, &components), passable);
         if (passable) {
             QCOMPARE(size, QSize(64, 48));
             QCOMPARE(components, 3);
@@ -364,11 +366,12 @@ private slots:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buffer);
-        PdfJpegPassThrough pass(&pdf);
+        output::PdfJpegPassThrough pass;
         {
             QPainter painter(&pdf);
             PictureCache cache;
-            DrawPicture(painter, picture, QRectF(100, 100, 640, 480), cache);
+            DrawPicture(painter, picture, QRectF(100, 100, 640, 480), cache,
+                        {.target = RenderTarget::Pdf, .pictureSink = &pass});
         }
         QVERIFY(pass.Finish(bytes).contains(jpeg));
         for (const auto& [from, to] :
@@ -380,17 +383,17 @@ private slots:
     // At 600 dpi the ring's edges lie within one 600-dpi pixel of the geometry.
     void ringEdgeAt600Dpi_data() {
         QTest::addColumn<int>("format");
-        QTest::newRow("Standard") << int(design::Standard);
-        QTest::newRow("Mini Disk") << int(design::MiniDisk);
+        QTest::newRow("Standard") << int(surface::LabelFormat::Standard);
+        QTest::newRow("Mini Disk") << int(surface::LabelFormat::MiniDisk);
     }
     void ringEdgeAt600Dpi() {
         QFETCH(int, format);
         design::Document d;
-        d.Format = format;
+        d.Format = surface::LabelFormat(format);
         d.Surface.SetBackColor(0x000000);
         const QImage image = output::RenderAtDpi(d, 600);
         const double scale = 600 / 96.0;
-        const auto& g = surface::FormatGeometry(format).print;
+        const auto& g = surface::FormatOf(surface::LabelFormat(format)).print;
         const QPointF centre = g.outerCentre * scale;
         const double outer = std::sqrt(g.outerR2) * scale;
         for (int ray = 0; ray < 64; ++ray) {
@@ -481,7 +484,7 @@ private slots:
         QFETCH(QString, family);
         QFETCH(double, size);
         design::Document d;
-        d.Format = design::JewelCase;
+        d.Format = surface::LabelFormat::JewelCase;
         Label& t = AddText(d, 1, caption, 900, 2000);
         t.SetFont(QFont(family, size));
         const QRectF small = DarkBox(output::RenderDesign(d), 1);

@@ -11,27 +11,29 @@
 #include <numbers>
 #include <optional>
 
+#include "basics/Units.h"
 #include "surface/LabelGeometry.h"
+#include "surface/SurfaceGeometry.h"
 
 using namespace surface;
 
 namespace {
 
-constexpr QRgb kDesign = qRgb(0, 0, 255);
+constexpr QRgb DesignBlue = qRgb(0, 0, 255);
 
 QImage Resource(const QString& name) {
     return QImage(QStringLiteral(":/resources/") + name);
 }
 
-QString ResourceName(int format, const char* suffix) {
-    return QLatin1String(FormatGeometry(format).resourceStem) + QLatin1String(suffix);
+QString ResourceName(LabelFormat format, const char* suffix) {
+    return QLatin1String(FormatOf(format).resourceStem) + QLatin1String(suffix);
 }
 
 // The design surface at `scale` device pixels to a 1:1 pixel, filled with `design`, with
 // the outside painted over it.
-QImage RenderOutside(int format, double scale, QRgb design) {
-    const QSize size(int(std::ceil(kOutputFrame.width() * scale)),
-                     int(std::ceil(kOutputFrame.height() * scale)));
+QImage RenderOutside(LabelFormat format, double scale, QRgb design) {
+    const QSize size(int(std::ceil(SurfaceRect.width() * scale)),
+                     int(std::ceil(SurfaceRect.height() * scale)));
     QImage image(size, QImage::Format_RGB32);
     image.fill(design);
     QPainter painter(&image);
@@ -46,8 +48,8 @@ using Channel = int (*)(QRgb);
 // when the channel first reached the other side of `threshold`.
 std::optional<double> Crossing(const QImage& image, QPointF from, QPointF dir, double length,
                                Channel channel, int threshold, bool rising) {
-    constexpr double kStep = 0.05;
-    for (double t = 0; t <= length; t += kStep) {
+    constexpr double Step = 0.05;
+    for (double t = 0; t <= length; t += Step) {
         const QPointF p = from + dir * t;
         const int x = int(std::floor(p.x()));
         const int y = int(std::floor(p.y()));
@@ -65,24 +67,27 @@ int Red(QRgb c) {
     return qRed(c);
 }
 
-const char* const kNames[kLabelFormatCount] = {"standard", "jewel case", "mini case", "mini disk"};
+const char* const FormatNames[LabelFormatCount] = {"standard", "jewel case", "mini case",
+                                                   "mini disk"};
 
 void AddFormatRows() {
-    QTest::addColumn<int>("format");
-    for (int f = 0; f < kLabelFormatCount; ++f) QTest::newRow(kNames[f]) << f;
+    QTest::addColumn<LabelFormat>("format");
+    for (const LabelFormat f : AllLabelFormats) QTest::newRow(FormatNames[int(f)]) << f;
 }
 
 // Print-grade output is drawn at 300 and 600 dpi; 1:1 is where the overlay picture is known.
-void AddFormatScaleRows(std::initializer_list<int> formats = {kStandard, kJewelCase, kMiniCase,
-                                                              kMiniDisk}) {
-    QTest::addColumn<int>("format");
+void AddFormatScaleRows(std::initializer_list<LabelFormat> formats = {
+                            LabelFormat::Standard, LabelFormat::JewelCase, LabelFormat::MiniCase,
+                            LabelFormat::MiniDisk}) {
+    QTest::addColumn<LabelFormat>("format");
     QTest::addColumn<double>("scale");
     const struct {
         const char* name;
         double scale;
     } scales[] = {{"1:1", 1.0}, {"300 dpi", 300.0 / 96}, {"600 dpi", 600.0 / 96}};
-    for (int f : formats)
-        for (const auto& s : scales) QTest::addRow("%s %s", kNames[f], s.name) << f << s.scale;
+    for (const LabelFormat f : formats)
+        for (const auto& s : scales)
+            QTest::addRow("%s %s", FormatNames[int(f)], s.name) << f << s.scale;
 }
 
 // The bound, in 1:1 pixels, of the device pixel (x, y) at `scale`, grown by `margin` device
@@ -134,7 +139,7 @@ void TestGeometry::templatesAsCommitted_data() {
 
 // The committed pictures and the program's print geometry must be one and the same shape.
 void TestGeometry::templatesAsCommitted() {
-    QFETCH(int, format);
+    QFETCH(LabelFormat, format);
     const struct {
         const char* suffix;
         QImage drawn;
@@ -153,11 +158,11 @@ void TestGeometry::templatesAsCommitted() {
 }
 
 void TestGeometry::labelAreaMatchesTemplates_data() {
-    QTest::addColumn<int>("format");
+    QTest::addColumn<LabelFormat>("format");
     QTest::addColumn<int>("which");
-    for (int f = 0; f < kLabelFormatCount; ++f) {
-        QTest::addRow("%s screen", kNames[f]) << f << int(Template::Screen);
-        QTest::addRow("%s print", kNames[f]) << f << int(Template::Print);
+    for (const LabelFormat f : AllLabelFormats) {
+        QTest::addRow("%s screen", FormatNames[int(f)]) << f << int(Template::Screen);
+        QTest::addRow("%s print", FormatNames[int(f)]) << f << int(Template::Print);
     }
 }
 
@@ -166,11 +171,11 @@ void TestGeometry::labelAreaMatchesTemplates_data() {
 // chords up to a quarter pixel inside them, which shades a rim pixel by up to about 30
 // levels too light; PaintOutside avoids that, a plain fill of the path does not.
 void TestGeometry::labelAreaMatchesTemplates() {
-    QFETCH(int, format);
+    QFETCH(LabelFormat, format);
     QFETCH(int, which);
     const Template t = Template(which);
     const QImage tmpl = TemplateImage(format, t);
-    const int background = FormatGeometry(format).Of(t).background;
+    const int background = FormatOf(format).Of(t).background;
 
     QImage filled(tmpl.size(), QImage::Format_RGB32);
     filled.fill(Qt::white);
@@ -191,7 +196,7 @@ void TestGeometry::labelAreaMatchesTemplates() {
                 black |= QRect(x, y, 1, 1);
                 // Those chords also leave a corner touching the circle a trace uncovered.
                 QVERIFY2(got <= 8, qPrintable(where));
-            } else if (want == background || !FormatGeometry(format).isDisc) {
+            } else if (want == background || !FormatOf(format).isDisc) {
                 QVERIFY2(got == 255, qPrintable(where));
             } else {
                 // A rim pixel: the template's grey is the background darkened by coverage.
@@ -204,17 +209,17 @@ void TestGeometry::labelAreaMatchesTemplates() {
 }
 
 void TestGeometry::labelSizeOnPaper_data() {
-    QTest::addColumn<int>("format");
+    QTest::addColumn<LabelFormat>("format");
     QTest::addColumn<double>("stockMm");
-    QTest::newRow("standard") << int(kStandard) << 120.0;
-    QTest::newRow("jewel case") << int(kJewelCase) << 120.0;
-    QTest::newRow("mini case") << int(kMiniCase) << 80.0;
-    QTest::newRow("mini disk") << int(kMiniDisk) << 80.0;
+    QTest::newRow("standard") << LabelFormat::Standard << 120.0;
+    QTest::newRow("jewel case") << LabelFormat::JewelCase << 120.0;
+    QTest::newRow("mini case") << LabelFormat::MiniCase << 80.0;
+    QTest::newRow("mini disk") << LabelFormat::MiniDisk << 80.0;
 }
 
 // Printed at 96 pixels to the inch the labels come out the size of the stock.
 void TestGeometry::labelSizeOnPaper() {
-    QFETCH(int, format);
+    QFETCH(LabelFormat, format);
     QFETCH(double, stockMm);
     const QSizeF size = LabelSizeMm(format);
     QVERIFY2(std::abs(size.width() - stockMm) <= 1.0, qPrintable(QString::number(size.width())));
@@ -223,27 +228,27 @@ void TestGeometry::labelSizeOnPaper() {
 }
 
 void TestGeometry::discEdgesFollowGeometry_data() {
-    AddFormatScaleRows({kStandard, kMiniDisk});
+    AddFormatScaleRows({LabelFormat::Standard, LabelFormat::MiniDisk});
 }
 
 // Along rays from the centres: the white begins at the outer circle and ends at the hole,
 // within one device pixel, and the dark edge line lies just inside both.
 void TestGeometry::discEdgesFollowGeometry() {
-    QFETCH(int, format);
+    QFETCH(LabelFormat, format);
     QFETCH(double, scale);
-    const TemplateGeometry& g = FormatGeometry(format).print;
+    const TemplateGeometry& g = FormatOf(format).print;
     const double outer = std::sqrt(g.outerR2) * scale;
     const double hole = std::sqrt(g.holeR2) * scale;
-    const double depth = kDiscEdgeDepth * scale;
-    const QImage image = RenderOutside(format, scale, kDesign);
+    const double depth = DiscEdgeDepth * scale;
+    const QImage image = RenderOutside(format, scale, DesignBlue);
     // Below two device pixels the edge line is too thin to show a crossing of its own.
     const bool lineVisible = depth >= 1.5;
 
-    constexpr int kRays = 720;
-    for (int i = 0; i < kRays; ++i) {
-        const double a = 2 * std::numbers::pi * i / kRays;
+    constexpr int Rays = 720;
+    for (int i = 0; i < Rays; ++i) {
+        const double a = 2 * std::numbers::pi * i / Rays;
         const QPointF dir(std::cos(a), std::sin(a));
-        const QString where = QStringLiteral("ray at %1 degrees").arg(i * 360.0 / kRays);
+        const QString where = QStringLiteral("ray at %1 degrees").arg(i * 360.0 / Rays);
 
         // Outwards from well inside the ring across the outer circle.
         const double start = outer - 4 * scale;
@@ -280,18 +285,18 @@ void TestGeometry::discEdgesFollowGeometry() {
 }
 
 void TestGeometry::caseEdgesFollowGeometry_data() {
-    AddFormatScaleRows({kJewelCase, kMiniCase});
+    AddFormatScaleRows({LabelFormat::JewelCase, LabelFormat::MiniCase});
 }
 
 // Across each side of the square: the design gives way to the template's grey at the
 // square's edge and the grey to white one 1:1 pixel further out, within one device pixel.
 void TestGeometry::caseEdgesFollowGeometry() {
-    QFETCH(int, format);
+    QFETCH(LabelFormat, format);
     QFETCH(double, scale);
-    const TemplateGeometry& g = FormatGeometry(format).print;
+    const TemplateGeometry& g = FormatOf(format).print;
     const QRectF square(g.square);
     const int grey = g.frameGrey;
-    const QImage image = RenderOutside(format, scale, kDesign);
+    const QImage image = RenderOutside(format, scale, DesignBlue);
 
     const struct {
         const char* name;
@@ -303,25 +308,25 @@ void TestGeometry::caseEdgesFollowGeometry() {
         {"top", {0, -1}, square.topLeft(), square.topRight()},
         {"bottom", {0, 1}, square.bottomLeft(), square.bottomRight()},
     };
-    constexpr int kLines = 200;
-    constexpr double kInside = 3;  // 1:1 pixels in from the side where each line starts
+    constexpr int Lines = 200;
+    constexpr double Inside = 3;  // 1:1 pixels in from the side where each line starts
     for (const auto& side : sides) {
-        for (int i = 1; i < kLines; ++i) {
-            const QPointF onSide = side.a + (side.b - side.a) * (double(i) / kLines);
-            const QPointF from = (onSide - side.dir * kInside) * scale;
+        for (int i = 1; i < Lines; ++i) {
+            const QPointF onSide = side.a + (side.b - side.a) * (double(i) / Lines);
+            const QPointF from = (onSide - side.dir * Inside) * scale;
             const QString where = QStringLiteral("%1 side, line %2").arg(side.name).arg(i);
             const auto toGrey =
                 Crossing(image, from, side.dir, 6 * scale, Blue, (255 + grey) / 2, false);
-            QVERIFY2(toGrey && std::abs(*toGrey - kInside * scale) <= 1.0,
+            QVERIFY2(toGrey && std::abs(*toGrey - Inside * scale) <= 1.0,
                      qPrintable(where + ": grey line misplaced"));
             const auto toWhite =
                 Crossing(image, from, side.dir, 6 * scale, Red, (255 + grey) / 2, true);
-            QVERIFY2(toWhite && std::abs(*toWhite - (kInside + 1) * scale) <= 1.0,
+            QVERIFY2(toWhite && std::abs(*toWhite - (Inside + 1) * scale) <= 1.0,
                      qPrintable(where + ": white misplaced"));
         }
     }
     // The white reaches the frame's bottom edge.
-    const int lastWholeRow = int(std::floor(kOutputFrame.height() * scale)) - 1;
+    const int lastWholeRow = int(std::floor(SurfaceRect.height() * scale)) - 1;
     QCOMPARE(image.pixel(image.width() / 2, lastWholeRow), qRgb(255, 255, 255));
 }
 
@@ -333,24 +338,24 @@ void TestGeometry::labelUntouchedOutsideWhite_data() {
 // one wholly outside the label and its edge is pure white. The half-pixel margin leaves room
 // for the rasteriser's flattening of curves.
 void TestGeometry::labelUntouchedOutsideWhite() {
-    QFETCH(int, format);
+    QFETCH(LabelFormat, format);
     QFETCH(double, scale);
-    const LabelFormatGeometry& f = FormatGeometry(format);
+    const LabelFormatRecord& f = FormatOf(format);
     const TemplateGeometry& g = f.print;
-    const QImage image = RenderOutside(format, scale, kDesign);
-    constexpr double kMargin = 0.5;
+    const QImage image = RenderOutside(format, scale, DesignBlue);
+    constexpr double Margin = 0.5;
 
-    const double inner = std::sqrt(g.outerR2) - kDiscEdgeDepth;
-    const double holeEdge = std::sqrt(g.holeR2) + kDiscEdgeDepth;
+    const double inner = std::sqrt(g.outerR2) - DiscEdgeDepth;
+    const double holeEdge = std::sqrt(g.holeR2) + DiscEdgeDepth;
     const QRectF square(g.square);
     const QRectF framed = square.adjusted(-1, -1, 1, 1);
-    const QRectF frame = kOutputFrame;
+    const QRectF frame = SurfaceRect;
 
     qint64 untouched = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const QRectF px = PixelSquare(x, y, scale, kMargin);
+            const QRectF px = PixelSquare(x, y, scale, Margin);
             bool inside, outside;
             if (f.isDisc) {
                 inside = FarthestSq(px, g.outerCentre) <= inner * inner &&
@@ -364,7 +369,7 @@ void TestGeometry::labelUntouchedOutsideWhite() {
             outside = outside && frame.contains(px);
             if (inside) {
                 ++untouched;
-                if (line[x] != kDesign)
+                if (line[x] != DesignBlue)
                     QFAIL(qPrintable(QStringLiteral("(%1, %2) inside the label is %3")
                                          .arg(x)
                                          .arg(y)
@@ -394,7 +399,7 @@ void TestGeometry::oneToOneMatchesOverlay_data() {
 // rim greys within a few levels (the template estimates coverage on a 16 x 16 grid, Qt's
 // rasteriser in its own way; each is a few levels off the exact area).
 void TestGeometry::oneToOneMatchesOverlay() {
-    QFETCH(int, format);
+    QFETCH(LabelFormat, format);
     const QImage overlay =
         Resource(ResourceName(format, "_overlay.png")).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!overlay.isNull());
@@ -406,7 +411,7 @@ void TestGeometry::oneToOneMatchesOverlay() {
             const QRgb o = overlay.pixel(x, y);
             const int want = qAlpha(o) == 0 ? 0 : qRed(o);
             const int got = qRed(image.pixel(x, y));
-            const bool rim = want != 0 && want != 255 && FormatGeometry(format).isDisc;
+            const bool rim = want != 0 && want != 255 && FormatOf(format).isDisc;
             worst = std::max(worst, rim ? std::abs(got - want) : 0);
             if (rim ? std::abs(got - want) > 12 : got != want)
                 QFAIL(qPrintable(
@@ -422,27 +427,28 @@ void TestGeometry::vectorOnPdf() {
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(600);
-        writer.setPageSize(
-            QPageSize(kOutputFrame.size() * (25.4 / kPixelsPerInch), QPageSize::Millimeter));
+        writer.setPageSize(QPageSize(QSizeF(SurfaceRect.size()) * basics::MillimetresPerPixel,
+                                     QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF());
         QPainter painter(&writer);
-        painter.scale(600.0 / kPixelsPerInch, 600.0 / kPixelsPerInch);
-        PaintOutside(painter, kStandard);
+        painter.scale(600.0 / basics::PixelsPerInch, 600.0 / basics::PixelsPerInch);
+        PaintOutside(painter, LabelFormat::Standard);
     }
     QVERIFY(buffer.data().startsWith("%PDF"));
     QVERIFY(!buffer.data().contains("/Subtype /Image"));
 }
 
 void TestGeometry::unknownFormat() {
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, FormatGeometry(-1));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, FormatGeometry(kLabelFormatCount));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, FormatOf(LabelFormat(-1)));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, FormatOf(LabelFormat(LabelFormatCount)));
     QImage image(10, 10, QImage::Format_RGB32);
-    image.fill(kDesign);
+    image.fill(DesignBlue);
     QPainter painter(&image);
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, PaintOutside(painter, kLabelFormatCount));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+                             PaintOutside(painter, LabelFormat(LabelFormatCount)));
     painter.end();
     // Nothing was painted before the refusal.
-    QCOMPARE(image.pixel(0, 0), kDesign);
+    QCOMPARE(image.pixel(0, 0), DesignBlue);
 }
 
 QTEST_MAIN(TestGeometry)

@@ -6,7 +6,9 @@
 
 #include "kit/ElementTestKit.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "forms/DialogService.h"
 #include "kit/TestSupport.h"
-#include "platform/DialogService.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 
@@ -169,7 +171,8 @@ void TestLifecycle::newDesign() {
 
     LoadedWindow lw;
     frmLabel& w = lw.w();
-    w.SelectFormat(2);  // Mini Case: the format must survive the clearing
+    w.SelectFormat(
+        surface::LabelFormat::MiniCase);  // Mini Case: the format must survive the clearing
     Build(lw, content);
     const Snapshot before = Take(w);
     QTemporaryDir dir;
@@ -334,7 +337,7 @@ void TestLifecycle::clearingClosesTheEditor() {
 void TestLifecycle::clearDesignPassesOverGaps() {
     LoadedWindow lw;
     frmLabel& w = lw.w();
-    w.SelectFormat(3);
+    w.SelectFormat(surface::LabelFormat::MiniDisk);
     for (int i = 0; i < 7; ++i) AddText(w, i % 2 == 0);
     for (int i = 0; i < 3; ++i) AddPicture(w);
     for (int i : {1, 3, 4, 6}) w.lblCD.Unload(i);

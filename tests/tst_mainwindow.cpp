@@ -3,10 +3,12 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "app/frmPopUp.h"
 #include "kit/TestSupport.h"
+#include "window/frmPopUp.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 
@@ -203,7 +205,7 @@ private slots:
         QFETCH(int, format);
         LoadedWindow t;
         frmLabel& w = t.w();
-        w.SelectFormat(format);
+        w.SelectFormat(surface::LabelFormat(format));
         w.ShowCorner();
         t.Click(t.SurfacePoint({2, 2}));
         for (PictureBox* h : w.picPaintResize) QVERIFY(!h->isVisible());
@@ -219,7 +221,7 @@ private slots:
         image.Move(20, 6000);
         image.SetVisible(true);
         for (int f : {3, 2, 1, 0, 0}) {
-            w.SelectFormat(f);
+            w.SelectFormat(surface::LabelFormat(f));
             QCOMPARE(QPointF(text.Left(), text.Top()), QPointF(300, 400));
             QCOMPARE(QRectF(image.Left(), image.Top(), image.Width(), image.Height()),
                      QRectF(20, 6000, 1395, 1395));

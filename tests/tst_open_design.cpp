@@ -11,14 +11,16 @@
 #include "design/DesignFile.h"
 #include "kit/ElementTestKit.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 
 const QString Prompt = QStringLiteral("Do you want to save the current design?          ");
 
 // A design unlike the one a new window holds: another format, colour and a text.
-design::DesignData SampleDesign(int format = design::MiniDisk) {
+design::DesignData SampleDesign(surface::LabelFormat format = surface::LabelFormat::MiniDisk) {
     design::DesignData d;
     d.format = format;
     d.backColor = OleColor(0x00C0FF);
@@ -42,7 +44,8 @@ QString WriteDesign(const QTemporaryDir& dir, const QString& name,
 
 bool HoldsSample(frmLabel& w) {
     return w.lblCD.IsLoaded(1) && w.lblCD(1).Caption() == QLatin1String("From a file") &&
-           w.Doc.Surface.BackColor() == OleColor(0x00C0FF) && w.Doc.Format == design::MiniDisk;
+           w.Doc.Surface.BackColor() == OleColor(0x00C0FF) &&
+           w.Doc.Format == surface::LabelFormat::MiniDisk;
 }
 
 // Something to lose: a text element, selected, with its handles showing.
@@ -222,8 +225,8 @@ private slots:
         LoadedWindow lw;
         frmLabel& w = lw.w();
         const QString first = WriteDesign(dir_, QStringLiteral("first.orbl"));
-        const QString second =
-            WriteDesign(dir_, QStringLiteral("second.ORBL"), SampleDesign(design::JewelCase));
+        const QString second = WriteDesign(dir_, QStringLiteral("second.ORBL"),
+                                           SampleDesign(surface::LabelFormat::JewelCase));
         const QString picture = kit::Png(dir_, QStringLiteral("beside.png"), {10, 10});
         const QPoint onToolbar = w.Toolbar1->geometry().center();
 
@@ -233,7 +236,7 @@ private slots:
 
         lw.dialogs().AnswerMsgBox(mb::IdNo);
         QVERIFY(Drop(lw, {second}, SurfaceCentre(lw)));
-        QCOMPARE(w.Doc.Format, int(design::JewelCase));
+        QCOMPARE(w.Doc.Format, surface::LabelFormat::JewelCase);
         QVERIFY(w.Option2->isChecked());
     }
 
@@ -323,9 +326,10 @@ private slots:
 
         // The next one asks first, as the design is no longer empty.
         lw.dialogs().AnswerMsgBox(mb::IdNo);
-        queue.Add(WriteDesign(dir_, QStringLiteral("next.orbl"), SampleDesign(design::MiniCase)),
+        queue.Add(WriteDesign(dir_, QStringLiteral("next.orbl"),
+                              SampleDesign(surface::LabelFormat::MiniCase)),
                   true);
-        QTRY_COMPARE(w.Doc.Format, int(design::MiniCase));
+        QTRY_COMPARE(w.Doc.Format, surface::LabelFormat::MiniCase);
         QCOMPARE(lw.dialogs().CallsOf("MsgBox").size(), size_t(1));
     }
 

@@ -13,13 +13,15 @@
 #include <csignal>
 #include <optional>
 
+#include "forms/DialogService.h"
+#include "forms/ImageControl.h"
 #include "kit/FileSizeLimit.h"
 #include "kit/TestSupport.h"
 #include "output/Render.h"
-#include "platform/DialogService.h"
-#include "platform/ImageControl.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 
@@ -154,7 +156,7 @@ void TestOutput::emptyDesign() {
     QFETCH(int, labelPixels);
     LoadedWindow lw;
     frmLabel& w = lw.w();
-    w.SelectFormat(format);
+    w.SelectFormat(surface::LabelFormat(format));
     w.picBG->SetBackColor(Crimson);
 
     QTemporaryDir dir;
@@ -200,7 +202,7 @@ void TestOutput::elementAcrossEdgeShowsOnlyInside() {
     QFETCH(QRect, element);
     LoadedWindow lw;
     frmLabel& w = lw.w();
-    w.SelectFormat(format);
+    w.SelectFormat(surface::LabelFormat(format));
     AddSolidPicture(w, element, Green);
 
     QTemporaryDir dir;

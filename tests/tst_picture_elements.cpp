@@ -4,12 +4,14 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app/frmPopUp.h"
+#include "basics/Units.h"
 #include "elements/ResizeHandles.h"
 #include "kit/ElementTestKit.h"
-#include "platform/Units.h"
+#include "window/frmPopUp.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 class TestPictureElements : public QObject {
     Q_OBJECT
@@ -317,7 +319,7 @@ void TestPictureElements::pressesByButton() {
     for (int i = 0; i < 8; ++i) {
         PictureBox* h = w.picPaintResize[size_t(i)];
         QCOMPARE(QPointF(h->LeftTwips(), h->TopTwips()),
-                 CornerPosition(i, frame, QSizeF(h->ScaleWidth(), h->ScaleHeight())));
+                 elements::CornerPosition(i, frame, QSizeF(h->ScaleWidth(), h->ScaleHeight())));
     }
 }
 
@@ -338,8 +340,8 @@ void TestPictureElements::dragFollowsPointerWithCapture() {
     QVERIFY(w.picPaintResize[0]->isVisible());
     const PictureBox* h = w.picPaintResize[0];
     QCOMPARE(QPointF(h->LeftTwips(), h->TopTwips()),
-             CornerPosition(0, QRectF(e.Left(), e.Top(), e.Width(), e.Height()),
-                            QSizeF(h->ScaleWidth(), h->ScaleHeight())));
+             elements::CornerPosition(0, QRectF(e.Left(), e.Top(), e.Width(), e.Height()),
+                                      QSizeF(h->ScaleWidth(), h->ScaleHeight())));
     lw.Release(grab + QPoint(260, -190));
     QCOMPARE(e.MousePointer(), int(pointer::Default));
 

@@ -30,25 +30,33 @@
 #include <optional>
 #include <stdexcept>
 
+#include "basics/RuntimeError.h"
+#include "basics/Units.h"
+#include "forms/ControlArray.h"
+#include "forms/ImageControl.h"
+#include "forms/Label.h"
+#include "forms/PictureBox.h"
+#include "forms/QtDialogService.h"
+#include "forms/TextBox.h"
+#include "imaging/ImageMemory.h"
+#include "imaging/JpegLines.h"
+#include "imaging/LargeText.h"
+#include "imaging/Picture.h"
+#include "imaging/PictureDrawing.h"
+#include "imaging/PngEncoder.h"
 #include "kit/ElementTestKit.h"
 #include "kit/FileSizeLimit.h"
 #include "kit/ScriptedDialogService.h"
-#include "platform/ControlArray.h"
-#include "platform/ImageControl.h"
-#include "platform/ImageMemory.h"
-#include "platform/JpegLines.h"
-#include "platform/Label.h"
-#include "platform/LargeText.h"
-#include "platform/Picture.h"
-#include "platform/PictureBox.h"
-#include "platform/PictureDrawing.h"
-#include "platform/PngEncoder.h"
-#include "platform/QtDialogService.h"
-#include "platform/RuntimeError.h"
-#include "platform/TextBox.h"
-#include "platform/Units.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
+
+namespace {
+// The surface on the screen, and an image drawn by one painter.
+constexpr RenderContext ScreenContext{.target = RenderTarget::Screen};
+constexpr RenderContext BitmapContext{.target = RenderTarget::Bitmap};
+}  // namespace
 
 namespace {
 
@@ -90,7 +98,7 @@ struct Surface {
     }
 
     std::unique_ptr<Label> AddLabel(const QString& name, QRect px) {
-        auto l = std::make_unique<Label>(box);
+        auto l = std::make_unique<Label>(&box->Content());
         l->Move(px.x() * 15, px.y() * 15);
         l->SetWidth(px.width() * 15);
         l->SetHeight(px.height() * 15);
@@ -324,7 +332,7 @@ private slots:
     void controlArrayErrors() {
         QWidget host;
         PictureBox box(&host);
-        ControlArray<Label> labels(std::make_unique<Label>(&box));
+        ControlArray<Label> labels(std::make_unique<Label>(&box.Content()));
         labels(0).SetCaption(QStringLiteral("Template"));
         labels(0).SetMousePointer(5);
         bool clicked = false;
@@ -352,7 +360,7 @@ private slots:
     void negativeSizeIsRefused() {
         QWidget host;
         PictureBox box(&host);
-        ImageControl image(&box);
+        ImageControl image(&box.Content());
         image.SetWidth(0);
         QCOMPARE(errorOf([&] { image.SetWidth(-1); }), err::InvalidPropertyValue);
         QCOMPARE(errorOf([&] { image.SetHeight(-0.5); }), err::InvalidPropertyValue);
@@ -429,7 +437,7 @@ private slots:
         PictureBox box(&host);
         box.SetSizeTwips(100 * 15, 100 * 15);
         box.SetBackColor(White);
-        Label text(&box);
+        Label text(&box.Content());
         text.SetAutoSize(true);
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSize(20);
@@ -685,9 +693,10 @@ private slots:
         };
         PictureCache cache;
         render([&](QPainter& p) {  // where the frame was one drag step earlier
-            DrawPicture(p, picture, frame.translated(37.3, -12.9), cache);
+            DrawPicture(p, picture, frame.translated(37.3, -12.9), cache, ScreenContext);
         });
-        const QImage drawn = render([&](QPainter& p) { DrawPicture(p, picture, frame, cache); });
+        const QImage drawn =
+            render([&](QPainter& p) { DrawPicture(p, picture, frame, cache, ScreenContext); });
         const QImage classic = render([&](QPainter& p) { ClassicDraw(p, full, frame, stretch); });
         QCOMPARE(DifferentPixels(drawn, classic), 0);
         // What stays in memory is what the surface can show, not the picture.
@@ -801,7 +810,8 @@ private slots:
         {
             QPainter p(&out);
             p.scale(6.25, 6.25);
-            DrawPicture(p, picture, QRectF(0, 0, 192, 192), cache);  // 1200 device pixels
+            // 1200 device pixels
+            DrawPicture(p, picture, QRectF(0, 0, 192, 192), cache, BitmapContext);
         }
         int contrast = 0;
         for (int x = 100; x < 1100; ++x)
@@ -819,7 +829,7 @@ private slots:
             writer.setResolution(600);
             QPainter p(&writer);
             p.scale(6.25, 6.25);
-            DrawPicture(p, photo, QRectF(10, 10, 400, 300), cache);
+            DrawPicture(p, photo, QRectF(10, 10, 400, 300), cache, {.target = RenderTarget::Pdf});
         }
         QProcess list;
         list.start(pdfimages, {QStringLiteral("-list"), pdf});
@@ -922,7 +932,7 @@ private slots:
             QPainter p(&out);
             p.scale(scale, scale);
             PictureCache cache;
-            DrawPicture(p, picture, target, cache);
+            DrawPicture(p, picture, target, cache, BitmapContext);
         }
         // The darkness-weighted middle of a line of device pixels (pixel x covers x to x+1).
         auto middle = [&](bool across, int at) {
@@ -1148,7 +1158,12 @@ private slots:
         QFETCH(QString, leave);
         ScriptedDialogService outer;
         std::optional<ScopedDialogService> outerGuard;
-        if (outerInstalled) outerGuard.emplace(outer);
+        // The program installs the dialogs a person sees at start-up.
+        QtDialogService program;
+        if (outerInstalled)
+            outerGuard.emplace(outer);
+        else
+            outerGuard.emplace(program);
 
         const DialogService* during = nullptr;
         auto scope = [&] {
@@ -1169,7 +1184,7 @@ private slots:
             MsgBox(QStringLiteral("after"));
             QCOMPARE(outer.CallsOf("MsgBox").size(), size_t(1));
         } else {
-            QVERIFY(dynamic_cast<QtDialogService*>(&DialogService::Current()));
+            QCOMPARE(&DialogService::Current(), &program);
         }
     }
 

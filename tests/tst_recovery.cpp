@@ -11,7 +11,9 @@
 #include "kit/ElementTestKit.h"
 #include "output/Render.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

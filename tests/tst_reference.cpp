@@ -10,11 +10,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "forms/ImageControl.h"
+#include "forms/Label.h"
 #include "kit/TestSupport.h"
-#include "platform/ImageControl.h"
-#include "platform/Label.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 
@@ -60,7 +62,7 @@ void BuildDesign(LoadedWindow& lw, const QTemporaryDir& dir, int design) {
     frmLabel& w = lw.w();
     switch (design) {
         case 0: {  // Standard: colour, texts in four faces, pictures original and stretched
-            w.SelectFormat(0);
+            w.SelectFormat(surface::LabelFormat::Standard);
             w.picBG->SetBackColor(0x99CCFF);
             InsertStyledText(w, QStringLiteral("Summer Holidays 2026"), QStringLiteral("Tahoma"),
                              20, 0x0000C0, 1400, 900);
@@ -93,7 +95,7 @@ void BuildDesign(LoadedWindow& lw, const QTemporaryDir& dir, int design) {
             break;
         }
         case 1: {  // Jewel Case: background picture, pictures partly off the surface
-            w.SelectFormat(1);
+            w.SelectFormat(surface::LabelFormat::JewelCase);
             w.picBG->SetPicture(Picture(Pattern({400, 300}, 4)));
             InsertPicture(lw,
                           WriteFile(dir, QStringLiteral("d.png"), Pattern({200, 150}, 5), "PNG"));
@@ -110,7 +112,7 @@ void BuildDesign(LoadedWindow& lw, const QTemporaryDir& dir, int design) {
             break;
         }
         case 2: {  // Mini Case: stretched square, max height, a tall text stack
-            w.SelectFormat(2);
+            w.SelectFormat(surface::LabelFormat::MiniCase);
             w.picBG->SetBackColor(0x204060);
             InsertPicture(lw,
                           WriteFile(dir, QStringLiteral("f.png"), Pattern({50, 120}, 7), "PNG"));
@@ -130,7 +132,7 @@ void BuildDesign(LoadedWindow& lw, const QTemporaryDir& dir, int design) {
             break;
         }
         case 3: {  // Mini Disk: white design with one text across the hole, and a picture
-            w.SelectFormat(3);
+            w.SelectFormat(surface::LabelFormat::MiniDisk);
             InsertStyledText(w, QStringLiteral("Across the hole"), QStringLiteral("DejaVu Sans"),
                              22, 0xC00000, 1500, 3500);
             InsertPicture(lw,

@@ -3,11 +3,13 @@
 
 #include <QtTest>
 
-#include "app/frmPopUp.h"
 #include "elements/ResizeHandles.h"
 #include "kit/ElementTestKit.h"
+#include "window/frmPopUp.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 class TestResizeHandles : public QObject {
     Q_OBJECT
@@ -41,7 +43,7 @@ bool HandlesAround(frmLabel& w, const ImageControl& e) {
         const PictureBox* h = w.picPaintResize[size_t(i)];
         if (!h->isVisible()) return false;
         if (QPointF(h->LeftTwips(), h->TopTwips()) !=
-            CornerPosition(i, FrameOf(e), QSizeF(h->ScaleWidth(), h->ScaleHeight())))
+            elements::CornerPosition(i, FrameOf(e), QSizeF(h->ScaleWidth(), h->ScaleHeight())))
             return false;
     }
     return true;
@@ -75,7 +77,8 @@ void TestResizeHandles::placement_data() {
 void TestResizeHandles::placement() {
     QFETCH(int, handle);
     QFETCH(QPointF, at);
-    QCOMPARE(CornerPosition(handle, QRectF(1000, 2000, 3000, 1500), QSizeF(100, 100)), at);
+    QCOMPARE(elements::CornerPosition(handle, QRectF(1000, 2000, 3000, 1500), QSizeF(100, 100)),
+             at);
 }
 
 void TestResizeHandles::dragEachHandle_data() {

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QTest>
 
+#include "forms/PictureBox.h"
+#include "forms/clsTransForm.h"
 #include "kit/ScriptedDialogService.h"
-#include "platform/PictureBox.h"
-#include "surface/clsTransForm.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 using Run = clsTransForm::Run;
 
 namespace {

@@ -18,9 +18,9 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/LabelSheetTab.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
+#include "sheettab/LabelSheetTab.h"
 
 using namespace output;
 
@@ -83,7 +83,7 @@ SheetDesign TestDesign(int format) {
     SheetDesign design;
     design.centrePx = f.centrePx;
     design.labelSizePx = QSizeF(f.sizePx, f.sizePx);
-    design.paint = [c = f.centrePx](QPainter& p) {
+    design.paint = [c = f.centrePx](QPainter& p, const imaging::RenderContext&) {
         p.fillRect(QRectF(0, 0, 501, 490), QColor(160, 160, 160));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
@@ -169,7 +169,7 @@ QString PrintToPdf(const QString& dir, const SheetLayout& layout, const SheetCho
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    PrintSheets(printer, layout, choice, design);
+    PrintSheets(printer, layout, choice, design, {.target = imaging::RenderTarget::Printer});
     return pdf;
 }
 
@@ -227,7 +227,7 @@ void TestSheets::labelsLandOnTheirCentres_data() {
         const SheetLayout& l = BuiltIn(QString::fromLatin1(Known[i].name));
         bool first = true;
         for (int format = 0; format < 4; ++format) {
-            if (!LayoutFitsFormat(l, format)) continue;
+            if (!LayoutFitsFormat(l, surface::LabelFormat(format))) continue;
             QTest::addRow("%s, format %d", Known[i].name, format)
                 << i << format << SheetCalibration{};
             if (first)
@@ -495,13 +495,16 @@ void TestSheets::fitByFormat() {
     QFETCH(QString, layout);
     QFETCH(QList<int>, formats);
     for (int format = 0; format < 4; ++format)
-        QCOMPARE(LayoutFitsFormat(BuiltIn(layout), format), formats.contains(format));
+        QCOMPARE(LayoutFitsFormat(BuiltIn(layout), surface::LabelFormat(format)),
+                 formats.contains(format));
     // The boundary between the two disc sizes.
     SheetLayout disc;
     disc.diameterMm = 100;
-    QVERIFY(LayoutFitsFormat(disc, 0) && !LayoutFitsFormat(disc, 3));
+    QVERIFY(LayoutFitsFormat(disc, surface::LabelFormat::Standard) &&
+            !LayoutFitsFormat(disc, surface::LabelFormat::MiniDisk));
     disc.diameterMm = 99.9;
-    QVERIFY(!LayoutFitsFormat(disc, 0) && LayoutFitsFormat(disc, 3));
+    QVERIFY(!LayoutFitsFormat(disc, surface::LabelFormat::Standard) &&
+            LayoutFitsFormat(disc, surface::LabelFormat::MiniDisk));
 }
 
 void TestSheets::positionsText_data() {
@@ -558,7 +561,7 @@ void TestSheets::tabRemembersChoiceAndCalibration() {
     const QString printerA = QStringLiteral("Office/Laser \\2");
     const QString printerB = QStringLiteral("Inkjet");
     {
-        LabelSheetTab tab(layouts, 3, printerA, &settings);
+        LabelSheetTab tab(layouts, surface::LabelFormat::MiniDisk, printerA, &settings);
         QCOMPARE(tab.windowTitle(), QStringLiteral("Label sheet"));
         QVERIFY(tab.Choice()->IsPlainPage());
         SheetChoice choice;
@@ -598,7 +601,7 @@ void TestSheets::tabRemembersChoiceAndCalibration() {
         tab.Remember();
     }
     {
-        LabelSheetTab tab(layouts, 3, printerA, &settings);
+        LabelSheetTab tab(layouts, surface::LabelFormat::MiniDisk, printerA, &settings);
         const auto choice = tab.Choice();
         QCOMPARE(choice->layoutName, QStringLiteral("A4, 6 discs of 78 mm"));
         QCOMPARE(choice->positions, (QList<int>{3, 4, 5}));
@@ -608,11 +611,11 @@ void TestSheets::tabRemembersChoiceAndCalibration() {
     }
     {
         // The same format on another printer: the layout, not the calibration.
-        LabelSheetTab tab(layouts, 3, printerB, &settings);
+        LabelSheetTab tab(layouts, surface::LabelFormat::MiniDisk, printerB, &settings);
         QCOMPARE(tab.Choice()->layoutName, QStringLiteral("A4, 6 discs of 78 mm"));
         QCOMPARE(tab.Choice()->calibration.dxMm, 0.0);
         // Another format keeps its own choice.
-        LabelSheetTab standard(layouts, 0, printerA, &settings);
+        LabelSheetTab standard(layouts, surface::LabelFormat::Standard, printerA, &settings);
         QVERIFY(standard.Choice()->IsPlainPage());
     }
 }
@@ -621,7 +624,7 @@ void TestSheets::tabOffersFittingLayouts() {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
-    LabelSheetTab tab(layouts, 1, QString(), &settings);
+    LabelSheetTab tab(layouts, surface::LabelFormat::JewelCase, QString(), &settings);
     auto* combo = tab.findChild<QComboBox*>(QStringLiteral("cboLayout"));
     QStringList offered;
     for (int i = 0; i < combo->count(); ++i) offered.append(combo->itemText(i));
@@ -635,7 +638,7 @@ void TestSheets::tabOffersFittingLayouts() {
     QVERIFY(tab.Choice()->IsPlainPage());
 
     // Positions that cannot be read give no choice, and say why.
-    LabelSheetTab mini(layouts, 3, QString(), &settings);
+    LabelSheetTab mini(layouts, surface::LabelFormat::MiniDisk, QString(), &settings);
     SheetChoice six;
     six.layoutName = QStringLiteral("Letter, 6 discs of 76.2 mm");
     mini.SetChoice(six);

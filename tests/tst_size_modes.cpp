@@ -3,10 +3,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app/frmPopUp.h"
 #include "kit/ElementTestKit.h"
+#include "window/frmPopUp.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 class TestSizeModes : public QObject {
     Q_OBJECT

@@ -6,9 +6,10 @@
 #include <QTest>
 
 #include "app/Startup.h"
-#include "app/frmLabel.h"
 #include "app/frmSplash.h"
+#include "forms/FaceFont.h"
 #include "kit/ScriptedDialogService.h"
+#include "window/frmLabel.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ private slots:
     }
 
     void splashWindow() {
-        RegisterTahoma();
-        platform::ScriptedDialogService dialogs;
-        platform::ScopedDialogService installed(dialogs);
+        forms::RegisterTahoma();
+        forms::ScriptedDialogService dialogs;
+        forms::ScopedDialogService installed(dialogs);
         QElapsedTimer clock;
         clock.start();
         auto* splash = new frmSplash;

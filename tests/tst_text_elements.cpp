@@ -4,11 +4,13 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app/frmPopUp.h"
+#include "basics/Units.h"
 #include "kit/ElementTestKit.h"
-#include "platform/Units.h"
+#include "window/frmPopUp.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 class TestTextElements : public QObject {
     Q_OBJECT

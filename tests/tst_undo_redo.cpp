@@ -6,11 +6,13 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/frmPopUp.h"
 #include "kit/ElementTestKit.h"
 #include "output/Render.h"
+#include "window/frmPopUp.h"
 
-using namespace platform;
+using namespace basics;
+using namespace imaging;
+using namespace forms;
 
 namespace {
 

@@ -581,8 +581,8 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
-    for (int format = 0; format < surface::kLabelFormatCount; ++format) {
-        const QString stem = QLatin1String(surface::FormatGeometry(format).resourceStem);
+    for (const surface::LabelFormat format : surface::AllLabelFormats) {
+        const QString stem = QLatin1String(surface::FormatOf(format).resourceStem);
         ok &= save(surface::TemplateImage(format, surface::Template::Screen), out,
                    stem + "_screen.png");
         ok &= save(surface::TemplateImage(format, surface::Template::Print), out,

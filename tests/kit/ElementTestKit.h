@@ -212,7 +212,7 @@ inline void Key(LoadedWindow& lw, Qt::Key key) {
 }
 
 // A point inside a windowless element, as a point of the window (fractions from its corner).
-inline QPoint PointIn(LoadedWindow& lw, const platform::WindowlessControl& e, double fx = 0.5,
+inline QPoint PointIn(LoadedWindow& lw, const forms::WindowlessControl& e, double fx = 0.5,
                       double fy = 0.5) {
     return lw.SurfacePointTwips(e.Left() + e.Width() * fx, e.Top() + e.Height() * fy);
 }

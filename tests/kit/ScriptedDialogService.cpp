@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QPrinter>
 
-namespace platform {
+namespace forms {
 
 void ScriptedDialogService::AnswerOpen(const QString& file) {
     AnswerDialog([file](CommonDialog& d) {
@@ -16,7 +16,7 @@ void ScriptedDialogService::AnswerSave(const QString& file) {
     AnswerOpen(file);
 }
 
-void ScriptedDialogService::AnswerColor(OleColor color) {
+void ScriptedDialogService::AnswerColor(basics::OleColor color) {
     AnswerDialog([color](CommonDialog& d) {
         d.Color = color;
         return true;
@@ -111,4 +111,4 @@ std::vector<ScriptedDialogService::Call> ScriptedDialogService::CallsOf(const QS
     return out;
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/CommonDialog.h"
-#include "platform/DialogService.h"
+#include "forms/CommonDialog.h"
+#include "forms/DialogService.h"
 
-namespace platform {
+namespace forms {
 
 // Answers dialogs from a script and records what was asked, for tests. A question that
 // the script does not answer is recorded in Unanswered and treated as cancelled.
@@ -29,10 +29,10 @@ public:
     void AnswerMsgBox(int answer) { msgBoxes_.push_back(answer); }
     // One answer for the next file, colour or font dialog, in order of showing.
     void AnswerDialog(DialogAnswer answer) { dialogs_.push_back(std::move(answer)); }
-    void AnswerOpen(const QString& file);  // chooses a file
-    void AnswerSave(const QString& file);  // chooses a file name
-    void AnswerColor(OleColor color);      // chooses a colour
-    void AnswerCancel();                   // cancels the next dialog
+    void AnswerOpen(const QString& file);      // chooses a file
+    void AnswerSave(const QString& file);      // chooses a file name
+    void AnswerColor(basics::OleColor color);  // chooses a colour
+    void AnswerCancel();                       // cancels the next dialog
     void AnswerPrinter(PrinterAnswer answer) { printers_.push_back(std::move(answer)); }
     void AnswerPrintToPdf(const QString& pdfFile);
     // The entry (object name or text) to choose in the next pop-up menu; empty dismisses it.
@@ -64,4 +64,4 @@ private:
     std::deque<QString> menus_;
 };
 
-}  // namespace platform
+}  // namespace forms

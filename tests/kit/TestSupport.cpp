@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QWindow>
 
-#include "app/Startup.h"
+#include "forms/FaceFont.h"
 
 namespace {
 QWindow* WindowOf(frmLabel& w) {
@@ -26,7 +26,7 @@ void Send(frmLabel& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 
 LoadedWindow::LoadedWindow() {
     // Once per program: each registration would make Qt forget the fonts it has resolved.
-    [[maybe_unused]] static const bool fonts = (RegisterTahoma(), true);
+    [[maybe_unused]] static const bool fonts = (forms::RegisterTahoma(), true);
     // The window keeps a recovery copy of the design in the user's data folder: in tests that
     // is a folder of Qt's own, and a copy left there by an earlier run is no crash to offer.
     QStandardPaths::setTestModeEnabled(true);

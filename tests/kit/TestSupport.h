@@ -4,8 +4,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/frmLabel.h"
 #include "kit/ScriptedDialogService.h"
+#include "window/frmLabel.h"
 
 // A main window loaded and shown as the program shows it, with a scripted dialog service
 // installed for its lifetime; tests and benchmarks both use it. Mouse helpers send events to
@@ -17,7 +17,7 @@ public:
     ~LoadedWindow();
 
     frmLabel& w() { return *window_; }
-    platform::ScriptedDialogService& dialogs() { return dialogs_; }
+    forms::ScriptedDialogService& dialogs() { return dialogs_; }
 
     // A point of the design surface, in its pixels, as a point of the window.
     QPoint SurfacePoint(QPointF surfacePixel) const;
@@ -39,7 +39,7 @@ public:
 
 private:
     // Destroyed in reverse: the window first, then the previous service comes back.
-    platform::ScriptedDialogService dialogs_;
-    platform::ScopedDialogService installed_{dialogs_};
+    forms::ScriptedDialogService dialogs_;
+    forms::ScopedDialogService installed_{dialogs_};
     std::unique_ptr<frmLabel> window_;
 };

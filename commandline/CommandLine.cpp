@@ -1,0 +1,251 @@
+#include "commandline/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "basics/RuntimeError.h"
+#include "design/DesignFile.h"
+#include "forms/FaceFont.h"
+#include "output/Export.h"
+#include "output/SheetLayout.h"
+
+namespace {
+
+struct Options {
+    QCommandLineOption exportTo{QStringLiteral("export"),
+                                QStringLiteral("Writes the design to <file> (BMP, PNG or PDF by "
+                                               "its extension) and ends, with no window."),
+                                QStringLiteral("file")};
+    QCommandLineOption dpi{QStringLiteral("dpi"),
+                           QStringLiteral("Resolution of a PNG export (%1 to %2, default %3).")
+                               .arg(output::MinExportDpi)
+                               .arg(output::MaxExportDpi)
+                               .arg(output::DefaultExportDpi),
+                           QStringLiteral("n")};
+    QCommandLineOption sheet{QStringLiteral("sheet"),
+                             QStringLiteral("Prints the design onto the label sheet layout "
+                                            "<name> (the export must be a PDF)."),
+                             QStringLiteral("name")};
+    QCommandLineOption positions{QStringLiteral("positions"),
+                                 QStringLiteral("The sheet's positions to print, e.g. 1,2 or "
+                                                "1-3 (default: all)."),
+                                 QStringLiteral("list")};
+    QCommandLineOption listSheets{QStringLiteral("list-sheets"),
+                                  QStringLiteral("Lists the label sheet layouts, one a line.")};
+};
+
+// The names the arguments of a run without a window begin with.
+const char* const NoWindowOptions[] = {
+    "--export", "--dpi", "--sheet",   "--positions", "--list-sheets", "--help", "--help-all",
+    "-h",       "-?",    "--version", "-v"};
+
+void SetUp(QCommandLineParser& parser, const Options& o) {
+    parser.setApplicationDescription(
+        QStringLiteral("Designs disc labels and case inserts.\n"
+                       "With --export or --list-sheets it works without a window and ends with "
+                       "status 0, 1 when the design or the output failed, 2 for wrong "
+                       "arguments."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.listSheets});
+    parser.addPositionalArgument(QStringLiteral("design"),
+                                 QStringLiteral("A design file (.orbl) to open or export."),
+                                 QStringLiteral("[design]"));
+}
+
+CommandLine Fail(const QString& message) {
+    CommandLine line;
+    line.action = CommandLine::Action::Error;
+    line.text = message;
+    return line;
+}
+
+void PrintLine(FILE* stream, const QString& text) {
+    // One line whatever the cause's text holds, so that a caller can read it as one.
+    fprintf(stream, "%s\n", qUtf8Printable(text.simplified()));
+}
+
+int Error(const QString& message, int status) {
+    PrintLine(stderr, QStringLiteral("orbelline: ") + message);
+    return status;
+}
+
+int Export(const CommandLine& line) {
+    QList<int> positions;
+    if (!line.sheet.isEmpty()) {
+        const output::SheetLayoutSet set = output::LoadSheetLayouts();
+        const output::SheetLayout* layout = output::FindSheetLayout(set.layouts, line.sheet);
+        if (!layout)
+            return Error(QStringLiteral("there is no label sheet layout named '%1' (see "
+                                        "--list-sheets).")
+                             .arg(line.sheet),
+                         CommandLine::UsageError);
+        QString why;
+        const auto chosen = output::ParsePositions(line.positions, layout->Positions(), &why);
+        if (!chosen) return Error(QStringLiteral("--positions: ") + why, CommandLine::UsageError);
+        positions = *chosen;
+    }
+    try {
+        design::Document document;
+        document.Assign(design::ReadDesignFile(line.design));
+        if (line.sheet.isEmpty())
+            output::ExportDesign(document, line.output,
+                                 output::ExportKindForFile(line.output, output::ExportKind::Bitmap),
+                                 line.dpi);
+        else
+            output::ExportSheet(document, line.output, line.sheet, positions);
+    } catch (const basics::RuntimeError& e) {
+        return Error(e.Description(), CommandLine::Failed);
+    } catch (const std::exception& e) {
+        return Error(QString::fromLocal8Bit(e.what()), CommandLine::Failed);
+    }
+    return CommandLine::Success;
+}
+
+int ListSheets() {
+    const output::SheetLayoutSet set = output::LoadSheetLayouts();
+    // A faulty user file hides only the user's layouts: say so, and list the rest.
+    if (!set.error.isEmpty()) PrintLine(stderr, QStringLiteral("orbelline: ") + set.error);
+    for (const QString& name : output::SheetLayoutNames(set.layouts)) PrintLine(stdout, name);
+    return CommandLine::Success;
+}
+
+}  // namespace
+
+CommandLine CommandLine::Parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const Options o;
+    SetUp(parser, o);
+    if (!parser.parse(arguments)) return Fail(parser.errorText());
+
+    CommandLine line;
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        line.action = Action::Help;
+        line.text = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        line.action = Action::Version;
+        return line;
+    }
+
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return Fail(QStringLiteral("one design file at a time, not %1.").arg(files.size()));
+    if (!files.isEmpty()) line.design = QFileInfo(files.first()).absoluteFilePath();
+
+    if (parser.isSet(o.listSheets)) {
+        if (parser.optionNames().size() > 1 || !files.isEmpty())
+            return Fail(QStringLiteral("--list-sheets takes no other arguments."));
+        line.action = Action::ListSheets;
+        return line;
+    }
+
+    if (!parser.isSet(o.exportTo)) {
+        for (const QCommandLineOption* option : {&o.dpi, &o.sheet, &o.positions})
+            if (parser.isSet(*option))
+                return Fail(QStringLiteral("--%1 belongs to an export: --export is missing.")
+                                .arg(option->names().first()));
+        return line;
+    }
+
+    line.action = Action::Export;
+    line.output = parser.value(o.exportTo);
+    if (line.design.isEmpty()) return Fail(QStringLiteral("--export needs a design file."));
+    line.sheet = parser.value(o.sheet);
+    line.positions = parser.value(o.positions);
+    const output::ExportKind kind =
+        output::ExportKindForFile(line.output, output::ExportKind::Design);
+    if (kind == output::ExportKind::Design)
+        return Fail(QStringLiteral("'%1': the export's name must end in .bmp, .png or .pdf.")
+                        .arg(line.output));
+    if (parser.isSet(o.sheet)) {
+        if (line.sheet.isEmpty()) return Fail(QStringLiteral("--sheet needs a layout's name."));
+        if (kind != output::ExportKind::Pdf)
+            return Fail(QStringLiteral("'%1': a label sheet is printed to a PDF, whose name "
+                                       "ends in .pdf.")
+                            .arg(line.output));
+        if (parser.isSet(o.dpi))
+            return Fail(
+                QStringLiteral("--dpi does not go with --sheet: a sheet prints at true "
+                               "size."));
+    } else if (parser.isSet(o.positions)) {
+        return Fail(QStringLiteral("--positions needs --sheet."));
+    }
+    if (parser.isSet(o.dpi)) {
+        bool number = false;
+        line.dpi = parser.value(o.dpi).toInt(&number);
+        // The export's own range: a value it would refuse is a wrong argument, told now.
+        if (!number || line.dpi < output::MinExportDpi || line.dpi > output::MaxExportDpi)
+            return Fail(QStringLiteral("--dpi '%1': a whole number from %2 to %3 is needed.")
+                            .arg(parser.value(o.dpi))
+                            .arg(output::MinExportDpi)
+                            .arg(output::MaxExportDpi));
+    }
+    return line;
+}
+
+bool CommandLine::WantsNoWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") break;  // only design files follow
+        const qsizetype equals = argument.indexOf('=');
+        const QByteArray name = equals < 0 ? argument : argument.left(equals);
+        for (const char* option : NoWindowOptions)
+            if (name == option) return true;
+    }
+    return false;
+}
+
+int CommandLine::RunWithoutWindow(int argc, char** argv) {
+    // No display is needed, and an unreachable one must not end the run: unless the caller
+    // chose a platform, draw offscreen.
+    bool platformGiven = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            platformGiven = true;
+    if (!platformGiven) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The platform's start-up remarks (a missing runtime folder and the like) are no
+    // concern of an export, whose error output is one line a caller can read.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type != QtCriticalMsg && type != QtFatalMsg) return;
+            if (previous)
+                previous(type, context, message);
+            else
+                PrintLine(stderr, message);
+        });
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    QGuiApplication::setApplicationName(QStringLiteral(ORBELLINE_TITLE));
+    QGuiApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                               .arg(ORBELLINE_VERSION_MAJOR)
+                                               .arg(ORBELLINE_VERSION_MINOR)
+                                               .arg(ORBELLINE_VERSION_PATCH));
+    // Texts in Tahoma look as they do on the screen.
+    forms::RegisterTahoma();
+
+    const CommandLine line = Parse(QCoreApplication::arguments());
+    switch (line.action) {
+        case Action::Help:
+            fputs(qUtf8Printable(line.text), stdout);
+            return Success;
+        case Action::Version:
+            PrintLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                  QCoreApplication::applicationVersion());
+            return Success;
+        case Action::ListSheets:
+            return ListSheets();
+        case Action::Export:
+            return Export(line);
+        case Action::Error:
+            return Error(line.text, UsageError);
+        case Action::Window:
+            break;
+    }
+    return Error(QStringLiteral("nothing to do without a window: give --export."), UsageError);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace elements {
+
+// The pointer's grab point while an element is dragged, and the handle drag's start:
+// shared by the element commands, owned by the window.
+struct DragState {
+    int16_t DragX = 0, DragY = 0;
+    int32_t ResizeX = 0, ResizeY = 0;
+    bool Resizing = false;
+};
+
+// What the window's feature classes (text, pictures, handles, background) may ask of the
+// window, and nothing more: they never see the window itself.
+class CommandHost {
+public:
+    enum class Menu { Label, Image, Background };
+    // The Image menu's size marks, in menu order.
+    enum class SizeMark { Original = 0, Stretch = 1, MaxWidth = 2, MaxHeight = 3 };
+
+    virtual ~CommandHost() = default;
+
+    // 0 and 1 hide the resize handles; 2 shows them around the current picture.
+    virtual void ShowMove(int16_t ObjID) = 0;
+    // Opens one of the pop-up menus at the pointer and waits.
+    virtual void PopupMenu(Menu menu) = 0;
+    virtual void SetSizeMark(SizeMark mark, bool checked) = 0;
+    // Where new elements start, by the chosen format.
+    virtual double NewElementTop() const = 0;
+};
+
+// The removal question: Yes and No, the question icon, No as default. True for Yes.
+bool ConfirmRemoval(const QString& question);
+
+}  // namespace elements

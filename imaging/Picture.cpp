@@ -1,0 +1,285 @@
+#include "imaging/Picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <atomic>
+#include <mutex>
+
+#include "basics/RegularFile.h"
+#include "basics/RuntimeError.h"
+#include "basics/SaveFile.h"
+#include "basics/Units.h"
+#include "imaging/ImageMemory.h"
+#include "imaging/JpegLines.h"
+
+namespace imaging {
+
+using namespace basics;
+
+struct Picture::Data {
+    quint64 handle = 0;
+    QSize size;              // the whole picture, as shown (turned by its EXIF orientation)
+    QByteArray bytes;        // the file, when the picture came from one
+    int imageIndex = 0;      // which image of a file that holds several
+    QImage full;             // the whole picture, kept only when it is small or has no file
+    mutable QImage reduced;  // at most ReducedSide on the long side
+    // A design may be drawn on several threads at once; the first to need the reduced copy
+    // makes it.
+    mutable std::once_flag reducedMade;
+};
+
+namespace {
+
+QString quoted(const QString& fileName) {
+    return QStringLiteral("'%1'").arg(fileName);
+}
+
+[[noreturn]] void invalidPicture(const QString& fileName, const QString& cause) {
+    throw RuntimeError(
+        err::InvalidPicture,
+        QStringLiteral("Cannot read %1 as a picture: %2.").arg(quoted(fileName), cause));
+}
+
+quint64 nextHandle() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+// Screen drawing is fastest from premultiplied ARGB (or plain RGB when opaque).
+QImage forDrawing(QImage image) {
+    const auto format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != format) image.convertTo(format);
+    return image;
+}
+
+QImage reducedFrom(const QImage& full) {
+    const int side = Picture::ReducedSide;
+    return (full.width() > side || full.height() > side)
+               ? full.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+               : full;
+}
+
+// Icon and cursor files hold several sizes; the largest is the one worth designing with.
+QImage readLargest(QImageReader& reader, int* index) {
+    QImage best;
+    const int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        QImage candidate = reader.read();
+        if (candidate.isNull()) continue;
+        if (best.isNull() ||
+            qint64(candidate.width()) * candidate.height() > qint64(best.width()) * best.height()) {
+            best = candidate;
+            *index = i;
+        }
+    }
+    return best;
+}
+
+// A part of the picture as shown, in the pixels of the file before its EXIF orientation
+// is applied: the reader clips there, and turns the result afterwards.
+QRect toStored(QRect part, QSize shown, QImageIOHandler::Transformations t) {
+    QSize size = shown;
+    if (t & QImageIOHandler::TransformationRotate90) {
+        // The turn is clockwise: shown (x, y) comes from (y, width - 1 - x).
+        part = QRect(part.top(), shown.width() - part.right() - 1, part.height(), part.width());
+        size = shown.transposed();
+    }
+    if (t & QImageIOHandler::TransformationMirror)
+        part.moveLeft(size.width() - part.left() - part.width());
+    if (t & QImageIOHandler::TransformationFlip)
+        part.moveTop(size.height() - part.top() - part.height());
+    return part;
+}
+
+// The power of two (up to 8) that takes `part` to `size` as a JPEG decoder reduces, rounding
+// up; 0 if there is none.
+int ReductionFor(QSize part, QSize size) {
+    for (int d : {2, 4, 8})
+        if (size == QSize((part.width() + d - 1) / d, (part.height() + d - 1) / d)) return d;
+    return 0;
+}
+
+void limitAllocation() {
+    // Written only when something changed it: pictures are decoded on several threads at once.
+    if (QImageReader::allocationLimit() != Picture::MaxAllocationMiB)
+        QImageReader::setAllocationLimit(Picture::MaxAllocationMiB);
+}
+
+Picture::Data* decodeFrom(const QByteArray& bytes, const QString& name, const QByteArray& hint) {
+    limitAllocation();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);  // photographs carry their orientation in EXIF
+    // The content tells the format; only formats with no signature need the suffix.
+    if (!reader.canRead() && !hint.isEmpty()) {
+        buffer.seek(0);
+        reader.setFormat(hint);
+    }
+    if (!reader.canRead())
+        invalidPicture(name, QStringLiteral("the file is not in a known picture format"));
+
+    // Asked after size() the handler has moved past the header and answers with no format.
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    if (size.isValid() &&
+        qint64(size.width()) * size.height() * 4 > qint64(Picture::MaxAllocationMiB) << 20)
+        invalidPicture(name, QStringLiteral("the picture is too large (%1 by %2 pixels)")
+                                 .arg(size.width())
+                                 .arg(size.height()));
+
+    int index = 0;
+    QImage image =
+        (format == "ico" || format == "cur") ? readLargest(reader, &index) : reader.read();
+    if (image.isNull()) {
+        QString cause = reader.errorString();
+        if (cause.isEmpty() || cause == QLatin1String("Unknown error"))
+            cause = QStringLiteral("the file is damaged or incomplete");
+        invalidPicture(name, cause.toLower());
+    }
+    image = forDrawing(std::move(image));
+
+    auto* d = new Picture::Data;
+    d->handle = nextHandle();
+    d->size = image.size();
+    d->bytes = bytes;
+    d->imageIndex = index;
+    // A picture no larger than its reduced copy costs nothing more kept whole; a larger one
+    // makes its reduced copy when it is first drawn scaled, most photographs never are.
+    if (image.width() <= Picture::ReducedSide && image.height() <= Picture::ReducedSide)
+        d->full = image;
+    return d;
+}
+
+}  // namespace
+
+Picture::Picture(const QImage& image) {
+    if (image.isNull()) return;
+    auto d = std::make_shared<Data>();
+    d->handle = nextHandle();
+    d->full = forDrawing(image);
+    d->size = d->full.size();
+    d_ = std::move(d);
+}
+
+Picture Picture::LoadPicture(const QString& fileName) {
+    if (fileName.isEmpty()) return Picture();
+
+    const QByteArray bytes = ReadRegularFile(fileName, qint64(MaxAllocationMiB) << 20,
+                                             err::InvalidPicture, QStringLiteral("a picture"));
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
+        invalidPicture(fileName, QStringLiteral("Windows metafiles (%1) are not supported")
+                                     .arg(suffix == QLatin1String("wmf") ? "WMF" : "EMF"));
+
+    Picture picture;
+    picture.d_.reset(decodeFrom(bytes, fileName, suffix.toLatin1()));
+    return picture;
+}
+
+Picture Picture::FromBytes(const QByteArray& bytes, const QString& nameForMessages) {
+    Picture picture;
+    picture.d_.reset(decodeFrom(bytes, nameForMessages, QByteArray()));
+    return picture;
+}
+
+void Picture::SavePicture(const QString& fileName) const {
+    if (IsEmpty()) CannotWrite(fileName, QStringLiteral("there is no picture to write"));
+    // Encoded first, so that a failing write is a failing write and its error is the cause.
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        // RGB32 is written as a 24-bit bitmap, which every program reads.
+        if (!Image().convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
+            CannotWrite(fileName, QStringLiteral("the bitmap could not be encoded"));
+    }
+    WriteFileAtomically(fileName, encoded);
+}
+
+quint64 Picture::Handle() const {
+    return d_ ? d_->handle : 0;
+}
+
+QSize Picture::PixelSize() const {
+    return d_ ? d_->size : QSize();
+}
+
+int32_t Picture::Width() const {
+    return PixelsToHimetric(PixelSize().width());
+}
+int32_t Picture::Height() const {
+    return PixelsToHimetric(PixelSize().height());
+}
+
+const QByteArray& Picture::SourceBytes() const {
+    static const QByteArray none;
+    return d_ ? d_->bytes : none;
+}
+
+bool Picture::FullyResident() const {
+    return d_ && !d_->full.isNull();
+}
+
+const QImage& Picture::Reduced() const {
+    static const QImage none;
+    if (!d_) return none;
+    // Made when first asked: most pictures are never drawn scaled.
+    std::call_once(d_->reducedMade,
+                   [this] { d_->reduced = reducedFrom(d_->full.isNull() ? Image() : d_->full); });
+    return d_->reduced;
+}
+
+QImage Picture::Image() const {
+    if (!d_) return QImage();
+    if (!d_->full.isNull()) return d_->full;
+    return Decode(QRect(QPoint(0, 0), d_->size));
+}
+
+QImage Picture::Decode(const QRect& wanted, const QSize& size) const {
+    if (!d_) return QImage();
+    const QRect part = wanted & QRect(QPoint(0, 0), d_->size);
+    if (part.isEmpty()) return QImage();
+    const bool scale = size.isValid() && !size.isEmpty() && size != part.size();
+    if (!d_->full.isNull()) {
+        QImage image = part == d_->full.rect() ? d_->full : d_->full.copy(part);
+        return scale ? image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
+    }
+
+    limitAllocation();
+    QBuffer buffer;
+    buffer.setData(d_->bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (d_->imageIndex > 0) reader.jumpToImage(d_->imageIndex);
+    const auto t = reader.transformation();
+    if (t == QImageIOHandler::TransformationNone && reader.format() == "jpeg") {
+        const int reduction = scale ? ReductionFor(part.size(), size) : 1;
+        if (reduction > 0) {
+            QImage image = DecodeJpegPart(d_->bytes, part, reduction);
+            if (!image.isNull()) return image;
+        }
+    }
+    const QRect stored = toStored(part, d_->size, t);
+    if (part.size() != d_->size) reader.setClipRect(stored);
+    const bool turned = t & QImageIOHandler::TransformationRotate90;
+    if (scale) reader.setScaledSize(turned ? size.transposed() : size);
+    // Readers fill an image of the size and format they would make: one from NewImage
+    // is then written straight into, and its pages cost far less to fault in.
+    QImage image =
+        NewImage(scale ? (turned ? size.transposed() : size) : stored.size(), reader.imageFormat());
+    if (!reader.read(&image) || image.isNull()) return QImage();
+    image = forDrawing(std::move(image));
+    // Readers that scale by a power of two leave the rest to us.
+    if (scale && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+}  // namespace imaging

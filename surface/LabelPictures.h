@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+
+#include "imaging/Picture.h"
+#include "surface/LabelFormat.h"
+
+// The formats' template pictures as the program uses them, read once from its resources.
+namespace surface {
+
+// The print mask shows everywhere but on its black pixels, which is where the label is: its
+// picture, and the region its window keeps once shaped.
+const QImage& PrintMaskImage(LabelFormat format);
+const QRegion& PrintMaskRegion(LabelFormat format);
+// The edge overlay laid over a staged rendering.
+const imaging::Picture& Overlay(LabelFormat format);
+
+}  // namespace surface

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+
+#include "basics/Units.h"
+
+// The design surface's size, and the line that new and resized elements centre on.
+namespace surface {
+
+constexpr int SurfaceWidthPixels = 501;
+constexpr int SurfaceHeightPixels = 490;
+constexpr double SurfaceWidthTwips = SurfaceWidthPixels * basics::TwipsPerPixel;    // 7515
+constexpr double SurfaceHeightTwips = SurfaceHeightPixels * basics::TwipsPerPixel;  // 7350
+// The surface in its own pixels: what the saved bitmap holds and every output draws.
+constexpr QRect SurfaceRect(0, 0, SurfaceWidthPixels, SurfaceHeightPixels);
+
+// New elements are centred about x = 3580 twips, not about the surface's middle: their
+// left edge is (TwiceCentreLine - width) / 2.
+constexpr double TwiceCentreLine = 7160;
+
+}  // namespace surface

@@ -1,0 +1,359 @@
+#include "window/frmLabel.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "basics/RuntimeError.h"
+#include "basics/Units.h"
+#include "forms/DialogService.h"
+#include "output/Render.h"
+#include "surface/LabelPictures.h"
+#include "surface/SurfaceGeometry.h"
+#include "window/frmPopUp.h"
+
+using namespace basics;
+using namespace imaging;
+using namespace forms;
+using surface::LabelFormat;
+using surface::SurfaceHeightTwips;
+using surface::SurfaceWidthTwips;
+
+namespace {
+
+constexpr double MarginTwips = 50;
+
+// One toolbar command: its key, icon, tool tip.
+struct ToolbarButton {
+    const char* key;
+    const char* icon;
+    const char* tip;
+};
+constexpr ToolbarButton Toolbar1Buttons[] = {
+    {"kNew", "new", "New Design"},
+    {"kSave", "save", "Save as BMP File"},
+    {"kPrint", "print", "Print"},
+    {"kText", "text", "Insert Text"},
+    {"kPicture", "picture", "Insert Picture"},
+    {"kCDBG", "color", "Change Background Color"},
+    {"kBGPIC", "bgpicture", "Change Background Picture"},
+};
+
+PictureBox* MaskBox(QWidget* parent, const QString& name, const QString& resource) {
+    auto* box = new PictureBox(parent);
+    box->setObjectName(name);
+    box->SetBackColor(White);
+    box->SetPicture(Picture(QImage(resource)));
+    box->SetSizeTwips(SurfaceWidthTwips, SurfaceHeightTwips);
+    box->hide();
+    return box;
+}
+
+}  // namespace
+
+frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmLabel"));
+    setWindowTitle(QStringLiteral(ORBELLINE_TITLE));
+    // A fixed border with the close box and the system menu, no minimise or maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    CreateControls();
+    CreateToolbars();
+    BindEvents();
+    // After the commands' own bindings, so that each boundary sees the command's result.
+    CreateStepBoundaries();
+    CreateKeyCommands();
+    CreateRecovery();
+    CreateOpenCommands();
+}
+
+frmLabel::~frmLabel() {
+    // The surface is a child window and goes after the document it shows.
+    picBG->ShowCanvas(nullptr);
+}
+
+void frmLabel::CreateControls() {
+    picBG = new PictureBox(this);
+    picBG->setObjectName(QStringLiteral("picBG"));
+    picBG->SetSizeTwips(SurfaceWidthTwips, SurfaceHeightTwips);
+    picBG->ShowCanvas(&Doc.Surface);
+    // The screen draws the design through the same routine as the output; the masks
+    // above it are windows of their own.
+    picBG->PaintOverride = [this](QPainter& painter, const QRect& clip) {
+        output::Render(painter, Doc, clip, {.target = imaging::RenderTarget::Screen},
+                       {.labelEdges = false});
+    };
+
+    // Children of the surface, bottom to top: picCD, txtCD, the handles, picJewel,
+    // picJewelMini, picCDMini. Windowless elements lie beneath them all.
+    picCD = MaskBox(picBG, QStringLiteral("picCD"), QStringLiteral(":/resources/std_print.png"));
+    picCD->show();
+
+    Text = std::make_unique<elements::TextElements>(Doc, *picBG, *this, Drag);
+    txtCD = Text->txtCD;
+    Handles = std::make_unique<elements::ResizeHandles>(Doc, *picBG, *this, Drag);
+    picPaintResize = Handles->picPaintResize;
+    Pictures = std::make_unique<elements::PictureElements>(Doc, *picBG, *this, Drag);
+    BackgroundCommands = std::make_unique<elements::Background>(Doc, *this);
+
+    picJewel =
+        MaskBox(picBG, QStringLiteral("picJewel"), QStringLiteral(":/resources/jewel_print.png"));
+    picJewelMini = MaskBox(picBG, QStringLiteral("picJewelMini"),
+                           QStringLiteral(":/resources/minicase_print.png"));
+    picCDMini = MaskBox(picBG, QStringLiteral("picCDMini"),
+                        QStringLiteral(":/resources/minidisk_print.png"));
+
+    // Screen masks lie over the surface on the window; picMain is the one shown at first.
+    picMain =
+        MaskBox(this, QStringLiteral("picMain"), QStringLiteral(":/resources/std_screen.png"));
+    picMain->show();
+    picMainJewel = MaskBox(this, QStringLiteral("picMainJewel"),
+                           QStringLiteral(":/resources/jewel_screen.png"));
+    picMainJewelMini = MaskBox(this, QStringLiteral("picMainJewelMini"),
+                               QStringLiteral(":/resources/minicase_screen.png"));
+    picMainMini = MaskBox(this, QStringLiteral("picMainMini"),
+                          QStringLiteral(":/resources/minidisk_screen.png"));
+    for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
+        mask->setFocusPolicy(Qt::NoFocus);
+    for (PictureBox* mask : {picCD, picJewel, picJewelMini, picCDMini})
+        mask->setFocusPolicy(Qt::NoFocus);
+
+    imgCDBack = surface::Overlay(LabelFormat::Standard);
+    imgJewelBack = surface::Overlay(LabelFormat::JewelCase);
+    imgCDBackMini = surface::Overlay(LabelFormat::MiniDisk);
+    imgJewelBackMini = surface::Overlay(LabelFormat::MiniCase);
+
+    PopUp = std::make_unique<frmPopUp>();
+}
+
+QAction* frmLabel::AddButton(QToolBar* bar, const QString& key, const QString& icon,
+                             const QString& tip) {
+    QIcon i;
+    i.addFile(QStringLiteral(":/resources/icons/%1.png").arg(icon), QSize(), QIcon::Normal);
+    i.addFile(QStringLiteral(":/resources/icons/%1_disabled.png").arg(icon), QSize(),
+              QIcon::Disabled);
+    QAction* action = bar->addAction(i, tip);
+    action->setObjectName(key);
+    action->setData(key);
+    action->setToolTip(tip);
+    return action;
+}
+
+void frmLabel::CreateToolbars() {
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(32, 32));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    for (const ToolbarButton& b : Toolbar1Buttons)
+        AddButton(Toolbar1, QString::fromLatin1(b.key), QString::fromLatin1(b.icon),
+                  QString::fromLatin1(b.tip));
+    connect(Toolbar1, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        RunHandler([&] { Toolbar1_ButtonClick(a->data().toString()); });
+    });
+
+    // The format buttons sit in a box on the toolbar, in two columns.
+    Picture1 = new QWidget(Toolbar1);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(TwipsToPixels(4560), TwipsToPixels(50), TwipsToPixels(2295),
+                          TwipsToPixels(615));
+    struct Place {
+        QRadioButton* frmLabel::*option;
+        LabelFormat format;
+        int left, top, width;
+    };
+    const Place places[] = {{&frmLabel::Option1, LabelFormat::Standard, 0, 0, 1150},
+                            {&frmLabel::Option2, LabelFormat::JewelCase, 0, 240, 1150},
+                            {&frmLabel::Option3, LabelFormat::MiniCase, 1200, 240, 1000},
+                            {&frmLabel::Option4, LabelFormat::MiniDisk, 1200, 0, 1000}};
+    for (const Place& p : places) {
+        const LabelFormat format = p.format;
+        auto* option =
+            new QRadioButton(QString::fromLatin1(surface::FormatOf(format).name), Picture1);
+        option->setObjectName(QStringLiteral("Option%1").arg(int(format) + 1));
+        option->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
+                            TwipsToPixels(255));
+        option->setFocusPolicy(Qt::NoFocus);
+        connect(option, &QRadioButton::clicked, this,
+                [this, format] { RunHandler([&] { SelectFormat(format); }); });
+        this->*(p.option) = option;
+    }
+    Option1->setChecked(true);
+
+    Toolbar2 = new QToolBar(Toolbar1);
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Toolbar2->setIconSize(QSize(32, 32));
+    Toolbar2->setMovable(false);
+    AddButton(Toolbar2, QStringLiteral("kHelp"), QStringLiteral("about"), QStringLiteral("About"));
+    connect(Toolbar2, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        RunHandler([&] { Toolbar2_ButtonClick(a->data().toString()); });
+    });
+
+    const int height = Toolbar1->sizeHint().height();
+    Toolbar1->setGeometry(0, 0, TwipsToPixels(SurfaceWidthTwips + 2 * MarginTwips), height);
+    Toolbar2->setGeometry(TwipsToPixels(6840), 0, Toolbar2->sizeHint().width(), height);
+}
+
+void frmLabel::BindEvents() {
+    picBG->Events.MouseDown = [this](int16_t, int b, int s, double x, double y) {
+        picBG_MouseDown(b, s, x, y);
+    };
+    picBG->Events.Click = [this](int16_t) { picBG_Click(); };
+    // A click on a screen mask, outside the label's shape, clears the selection display.
+    for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
+        mask->Events.Click = [this](int16_t) { ShowMove(0); };
+
+    const std::pair<QAction*, void (frmLabel::*)()> commands[] = {
+        {PopUp->mnuFont, &frmLabel::mnuFont_Click},
+        {PopUp->toFrontLbl, &frmLabel::toFrontLbl_Click},
+        {PopUp->toBackLbl, &frmLabel::toBackLbl_Click},
+        {PopUp->mnuRemove, &frmLabel::mnuRemove_Click},
+        {PopUp->mnuOriginal, &frmLabel::mnuOriginal_Click},
+        {PopUp->mnuStretch, &frmLabel::mnuStretch_Click},
+        {PopUp->mnuMaxWidth, &frmLabel::mnuMaxWidth_Click},
+        {PopUp->mnuMaxHeight, &frmLabel::mnuMaxHeight_Click},
+        {PopUp->toFrontImg, &frmLabel::toFrontImg_Click},
+        {PopUp->toBackImg, &frmLabel::toBackImg_Click},
+        {PopUp->mnuRemovImg, &frmLabel::mnuRemovImg_Click},
+        {PopUp->mnuRemoveBG, &frmLabel::mnuRemoveBG_Click},
+    };
+    for (const auto& [action, handler] : commands)
+        connect(action, &QAction::triggered, this,
+                [this, h = handler] { RunHandler([&] { (this->*h)(); }); });
+}
+
+bool frmLabel::Form_Load() {
+    try {
+        LoadSteps();
+    } catch (const RuntimeError& e) {
+        ShowError(e.Description());
+        return false;
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    // The loaded design, empty with its counters set, is where the undo history starts.
+    RecordStep();
+    if (LoadFinished) LoadFinished();
+    // Once the window is up and the start-up sequence has run its course.
+    QTimer::singleShot(0, this, [this] { RunHandler([&] { OfferRecovery(); }); });
+    return true;
+}
+
+void frmLabel::LoadSteps() {
+    setWindowTitle(QStringLiteral("%1 %2.%3.%4")
+                       .arg(windowTitle())
+                       .arg(ORBELLINE_VERSION_MAJOR)
+                       .arg(ORBELLINE_VERSION_MINOR)
+                       .arg(ORBELLINE_VERSION_PATCH));
+
+    // The window's client area holds the toolbar, the margins and the surface; it grows
+    // with the toolbar's real height.
+    const double toolbarHeight = PixelsToTwips(Toolbar1->height());
+    const double toolbarTop = PixelsToTwips(Toolbar1->y());
+    const double surfaceTop = toolbarHeight + toolbarTop + MarginTwips;
+    setFixedSize(TwipsToPixels(MarginTwips) + TwipsToPixels(picCD->ScaleWidth()) +
+                     TwipsToPixels(MarginTwips),
+                 TwipsToPixels(surfaceTop) + TwipsToPixels(picCD->ScaleHeight()) +
+                     TwipsToPixels(MarginTwips));
+    Toolbar1->resize(width(), Toolbar1->height());
+
+    picBG->MoveTwips(MarginTwips, surfaceTop);
+    picBG->SetBackColor(White);
+    for (PictureBox* mask : {picCD, picJewel, picCDMini, picJewelMini}) mask->MoveTwips(0, 0);
+    for (PictureBox* mask : {picMain, picMainJewel, picMainMini, picMainJewelMini}) {
+        mask->MoveTwips(MarginTwips, surfaceTop);
+        mask->raise();
+    }
+    Toolbar1->raise();
+
+    cdlOpen.Flags = ofn::FileMustExist | ofn::HideReadOnly;
+
+    Shaper = std::make_unique<forms::clsTransForm>();
+    for (PictureBox* mask : Masks()) Shaper->ShapeMe(Black, -1, nullptr, mask);
+
+    ShowMove(0);
+    State.NextLabelIndex = 1;
+    State.NextImageIndex = 1;
+
+    Label& templ = lblCD(0);
+    templ.Move((picBG->ScaleWidth() - templ.Width()) / 2, picBG->ScaleHeight() - 700);
+
+    SelectFormat(LabelFormat::Standard);
+}
+
+std::array<PictureBox*, 8> frmLabel::Masks() const {
+    return {picMain,     picCD,     picMainJewel,     picJewel,
+            picMainMini, picCDMini, picMainJewelMini, picJewelMini};
+}
+
+void frmLabel::Toolbar1_ButtonClick(const QString& Key) {
+    if (Key == QLatin1String("kNew"))
+        NewDesign();
+    else if (Key == QLatin1String("kSave"))
+        OutputDesign(false);
+    else if (Key == QLatin1String("kPrint"))
+        OutputDesign(true);
+    else if (Key == QLatin1String("kText"))
+        InsertText();
+    else if (Key == QLatin1String("kPicture"))
+        InsertPicture(false);
+    else if (Key == QLatin1String("kCDBG"))
+        ChangeBackgroundColor();
+    else if (Key == QLatin1String("kBGPIC"))
+        InsertPicture(true);
+}
+
+void frmLabel::Toolbar2_ButtonClick(const QString& Key) {
+    if (Key == QLatin1String("kHelp")) ShowAbout();
+}
+
+void frmLabel::PopupMenu(QMenu* menu) {
+    DialogService::Current().PopupMenu(*menu, QCursor::pos());
+}
+
+void frmLabel::PopupMenu(Menu menu) {
+    switch (menu) {
+        case Menu::Label:
+            PopupMenu(PopUp->mnuLabel.get());
+            break;
+        case Menu::Image:
+            PopupMenu(PopUp->mnuImage.get());
+            break;
+        case Menu::Background:
+            PopupMenu(PopUp->mnuBG.get());
+            break;
+    }
+}
+
+void frmLabel::SetSizeMark(SizeMark mark, bool checked) {
+    QAction* const marks[] = {PopUp->mnuOriginal, PopUp->mnuStretch, PopUp->mnuMaxWidth,
+                              PopUp->mnuMaxHeight};
+    marks[int(mark)]->setChecked(checked);
+}
+
+void frmLabel::closeEvent(QCloseEvent* event) {
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    if (QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmLabel::Form_Unload() {
+    unloaded_ = true;
+    // A clean close: the design was saved or given up, so there is nothing to recover.
+    if (Recovery) Recovery->Discard();
+    Recovery.reset();
+    Shaper.reset();
+    PopUp.reset();
+}

@@ -1,0 +1,279 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "design/DesignHistory.h"
+#include "design/Document.h"
+#include "design/RecoveryFile.h"
+#include "elements/Background.h"
+#include "elements/CommandHost.h"
+#include "elements/PictureElements.h"
+#include "elements/ResizeHandles.h"
+#include "elements/TextElements.h"
+#include "forms/CommonDialog.h"
+#include "forms/ControlArray.h"
+#include "forms/ImageControl.h"
+#include "forms/Label.h"
+#include "forms/PictureBox.h"
+#include "forms/TextBox.h"
+#include "forms/clsTransForm.h"
+#include "output/SheetPrinter.h"
+#include "window/SavedFlag.h"
+
+class QRadioButton;
+class QToolBar;
+class QAction;
+class frmPopUp;
+
+// The main window: the map of the program. It owns the design document, the controls,
+// the shaper and the feature classes (text, pictures, handles, background), which reach
+// it only through the command host. Every routine keeps its name here, most of them as a
+// forward to the feature that does the work.
+class frmLabel : public QWidget, public elements::CommandHost {
+    Q_OBJECT
+public:
+    explicit frmLabel(QWidget* parent = nullptr);
+    ~frmLabel() override;
+
+    // The design being edited; the surface shows it.
+    design::Document Doc;
+
+    // Runs the load sequence; a failing step is reported and ends the load (false).
+    bool Form_Load();
+    // Called at the very end of a successful load (the splash window closes there).
+    std::function<void()> LoadFinished;
+
+    // --- Controls -----------------------------------------------------------------
+    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QWidget* Picture1 = nullptr;
+    QRadioButton* Option1 = nullptr;  // Standard
+    QRadioButton* Option2 = nullptr;  // Jewel Case
+    QRadioButton* Option3 = nullptr;  // Mini Case
+    QRadioButton* Option4 = nullptr;  // Mini Disk
+
+    forms::PictureBox* picBG = nullptr;  // the design surface
+    // Screen masks, over the design surface on the window.
+    forms::PictureBox* picMain = nullptr;
+    forms::PictureBox* picMainJewel = nullptr;
+    forms::PictureBox* picMainMini = nullptr;
+    forms::PictureBox* picMainJewelMini = nullptr;
+    // Print masks, inside the design surface.
+    forms::PictureBox* picCD = nullptr;
+    forms::PictureBox* picJewel = nullptr;
+    forms::PictureBox* picCDMini = nullptr;
+    forms::PictureBox* picJewelMini = nullptr;
+
+    std::array<forms::PictureBox*, 8> picPaintResize{};           // resize handles
+    forms::TextBox* txtCD = nullptr;                              // inline text editor
+    forms::ControlArray<forms::Label>& lblCD = Doc.lblCD;         // 0 = template
+    forms::ControlArray<forms::ImageControl>& imgBG = Doc.imgBG;  // 0 = template
+
+    // Hidden image controls that only hold their format's edge overlay, and the staging
+    // copy of the current one.
+    imaging::Picture imgCDBack, imgJewelBack, imgCDBackMini, imgJewelBackMini;
+    imaging::Picture imgTMP;
+    // The output pictures: the staged rendering and the final one with the overlay.
+    imaging::Picture picTMP, picFinal;
+
+    forms::CommonDialog cdlOpen, cdlSave, cdlPrint, cdlColor, CMDlgMain;
+
+    std::unique_ptr<forms::clsTransForm> Shaper;
+    std::unique_ptr<frmPopUp> PopUp;
+
+    // --- Features -------------------------------------------------------------------
+    std::unique_ptr<elements::TextElements> Text;
+    std::unique_ptr<elements::PictureElements> Pictures;
+    std::unique_ptr<elements::ResizeHandles> Handles;
+    std::unique_ptr<elements::Background> BackgroundCommands;
+
+    // --- Fields -------------------------------------------------------------------
+    ElementState& State = Doc.State;  // counters and current elements
+    elements::DragState Drag;
+    int16_t& DragX = Drag.DragX;
+    int16_t& DragY = Drag.DragY;
+    int32_t& ResizeX = Drag.ResizeX;
+    int32_t& ResizeY = Drag.ResizeY;
+    bool& Resizing = Drag.Resizing;
+    SavedFlag Saved;  // a Boolean; setting it True also marks the saved step (History)
+
+    // --- Selection ------------------------------------------------------------------
+    void ShowMove(int16_t ObjID) override { Handles->ShowMove(ObjID); }
+    void HideCorner() { Handles->HideCorner(); }
+    void ShowCorner() { Handles->ShowCorner(); }
+    void PlaceCorners() { Handles->PlaceCorners(); }
+
+    // --- Label formats (app/FormatSelection.cpp) ------------------------------------
+    void SelectFormat(surface::LabelFormat format);  // the option buttons' click handlers
+    double NewElementTop() const override;
+
+    // --- Commands -------------------------------------------------------------------
+    void Toolbar1_ButtonClick(const QString& Key);
+    void Toolbar2_ButtonClick(const QString& Key);
+    void InsertText() { Text->InsertText(); }
+    void InsertPicture(bool asBackground) { Pictures->InsertPicture(asBackground, cdlOpen); }
+    void ChangeBackgroundColor() { BackgroundCommands->ChangeBackgroundColor(cdlColor); }
+    void OutputDesign(bool toPrinter);  // app/OutputDesign.cpp
+    void NewDesign();                   // app/DesignLifecycle.cpp
+    void ClearDesign();                 // app/DesignLifecycle.cpp
+    // The save question before a non-empty design is replaced (New Design, opening,
+    // closing): true when the caller may go on, the design saved or given up.
+    bool AskToSaveDesign();  // app/DesignLifecycle.cpp
+    // Counts the elements that still exist, so that one inserted and removed again leaves
+    // an empty design (app/DesignLifecycle.cpp).
+    void RecountElements();
+    bool IsLabelLoaded(int index) const;  // app/DesignLifecycle.cpp
+    bool IsImageLoaded(int index) const;  // app/DesignLifecycle.cpp
+    bool QueryUnload();                   // true keeps the window open
+    void ShowAbout();                     // app/frmAbout.cpp
+
+    // --- Event handlers ---------------------------------------------------------------
+    void picBG_MouseDown(int Button, int Shift, double X, double Y) {
+        BackgroundCommands->SurfaceMouseDown(Button, Shift, X, Y);
+    }
+    // A click on the empty surface clears the selection display; the current elements stay.
+    void picBG_Click() { ShowMove(0); }
+    void lblCD_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
+        Text->MouseDown(Index, Button, Shift, X, Y);
+    }
+    void lblCD_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
+        Text->MouseMove(Index, Button, Shift, X, Y);
+    }
+    void lblCD_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
+        Text->MouseUp(Index, Button, Shift, X, Y);
+    }
+    void lblCD_Click(int16_t Index) { Text->Click(Index); }
+    void lblCD_DblClick(int16_t Index) { Text->DblClick(Index); }
+    void txtCD_Change() { Text->EditorChange(); }
+    void txtCD_KeyPress(int& KeyAscii) { Text->EditorKeyPress(KeyAscii); }
+    void txtCD_LostFocus() { Text->EditorLostFocus(); }
+    void imgBG_Click(int16_t Index) { Pictures->Click(Index); }
+    void imgBG_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
+        Pictures->MouseDown(Index, Button, Shift, X, Y);
+    }
+    void imgBG_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
+        Pictures->MouseMove(Index, Button, Shift, X, Y);
+    }
+    void imgBG_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
+        Pictures->MouseUp(Index, Button, Shift, X, Y);
+    }
+    void picPaintResize_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
+        Handles->MouseDown(Index, Button, Shift, X, Y);
+    }
+    void picPaintResize_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
+        Handles->MouseMove(Index, Button, Shift, X, Y);
+    }
+    void picPaintResize_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
+        Handles->MouseUp(Index, Button, Shift, X, Y);
+    }
+
+    // --- Pop-up menu commands -------------------------------------------------------
+    void mnuFont_Click() { Text->ChangeFont(CMDlgMain); }
+    void toFrontLbl_Click() { Text->ToFront(); }
+    void toBackLbl_Click() { Text->ToBack(); }
+    void mnuRemove_Click() { Text->Remove(); }
+    void mnuOriginal_Click() {
+        Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::Original);
+    }
+    void mnuStretch_Click() { Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::Stretch); }
+    void mnuMaxWidth_Click() {
+        Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::MaxWidth);
+    }
+    void mnuMaxHeight_Click() {
+        Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::MaxHeight);
+    }
+    void toFrontImg_Click() { Pictures->ToFront(); }
+    void toBackImg_Click() { Pictures->ToBack(); }
+    void mnuRemovImg_Click() { Pictures->Remove(); }
+    void mnuRemoveBG_Click() { BackgroundCommands->RemovePicture(); }
+
+    // --- Undo and redo (app/EditHistory.cpp) -----------------------------------------
+    // Every command changes the document directly; at each step boundary (the end of a
+    // toolbar, menu or key command, a mouse button released on the surface or a handle, the
+    // inline editor closing) RecordStep turns whatever changed since the last boundary into
+    // one undo step. A command that replaces the design by other means (opening a file)
+    // calls RecordStep when it is done, or ReplaceDesign, which does so itself.
+    design::DesignHistory History{Doc};
+    void RecordStep();
+    void Undo();
+    void Redo();
+    void ReplaceDesign(const design::DesignData& design);
+
+    // --- Keyboard (app/KeyboardCommands.cpp) ------------------------------------------
+    // What Delete and the arrow keys act on: the kind of element pressed last, its current
+    // element of that kind.
+    enum class ElementKind { None, Text, Picture };
+    ElementKind LastPressed = ElementKind::None;
+    forms::WindowlessControl* CurrentElement() const;
+    void RemoveCurrentElement();
+    void MoveCurrentElement(double dx, double dy);  // twips
+    // The window's key commands, disabled while the inline editor has the keyboard.
+    std::vector<QAction*> KeyCommands;
+
+    // --- Recovery after a crash (app/CrashRecovery.cpp) -------------------------------
+    // Null once the window has unloaded: a clean close keeps no copy.
+    std::unique_ptr<design::RecoveryFile> Recovery;
+    // Offered once, just after the load: restores the design a crashed session left.
+    void OfferRecovery();
+
+    // --- Opening designs and dropped files (app/OpenDesign.cpp) ----------------------
+    // Replaces the design by a design file's, after the save question New Design asks; a
+    // file that cannot be read is reported and leaves the design exactly as it was.
+    void OpenDesign(const QString& fileName);
+    // The Open shortcut: the open dialog for design files, then OpenDesign.
+    void ShowOpenDesign();
+    // Files dropped at a window point: the first design file among them opens; without
+    // one, picture files dropped on the design surface become elements centred there.
+    // Returns whether the drop is taken; the work runs once the drop has been answered.
+    bool DropFiles(const QStringList& fileNames, QPoint windowPos);
+    QAction* OpenAction = nullptr;  // QKeySequence::Open, window-wide
+
+    // Opens one of frmPopUp's menus at the pointer and waits.
+    void PopupMenu(class QMenu* menu);
+
+    // The screen masks in load order, with their print masks (for tests and the output).
+    std::array<forms::PictureBox*, 8> Masks() const;
+    forms::PictureBox* VisiblePrintMask() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Step boundaries and the current element's kind, from the surface, the handles and the
+    // inline editor (app/EditHistory.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Dropped files (app/OpenDesign.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // The print path of OutputDesign: the print dialog with its "Label sheet" page, then
+    // the page or the sheets. Raises the dialog's cancel error like the other steps.
+    void PrintDesign();
+    void PrintCalibrationPage(const output::SheetLayout& layout,
+                              const output::SheetCalibration& calibration,
+                              const QString& printerName);
+
+    // The command host, for the feature classes.
+    void PopupMenu(Menu menu) override;
+    void SetSizeMark(SizeMark mark, bool checked) override;
+
+    void CreateControls();
+    void CreateToolbars();
+    void BindEvents();
+    void CreateOpenCommands();  // app/OpenDesign.cpp
+    void LoadSteps();
+    void Form_Unload();
+    QAction* AddButton(QToolBar* bar, const QString& key, const QString& icon, const QString& tip);
+
+    // Undo, redo, keyboard and recovery, wired once the controls exist.
+    void CreateStepBoundaries();      // app/EditHistory.cpp
+    void CreateKeyCommands();         // app/KeyboardCommands.cpp
+    void CreateRecovery();            // app/CrashRecovery.cpp
+    void AfterDesignReplaced();       // app/EditHistory.cpp
+    void EnableKeyCommands(bool on);  // app/KeyboardCommands.cpp
+
+    bool unloaded_ = false;
+};

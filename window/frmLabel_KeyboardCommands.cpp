@@ -1,0 +1,106 @@
+// The window's keyboard: undo and redo, the toolbar's New, Save and Print, Delete and the
+// arrow keys on the current element, Escape for the resize handles.
+
+#include <QAction>
+
+#include "forms/DialogService.h"
+#include "window/frmLabel.h"
+
+using namespace basics;
+using namespace imaging;
+using namespace forms;
+
+namespace {
+
+// One pixel, and ten with Shift.
+constexpr double Nudge = 15;
+constexpr double LongNudge = 150;
+
+struct ArrowKey {
+    Qt::Key key;
+    int dx, dy;
+};
+constexpr ArrowKey Arrows[] = {
+    {Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, -1}, {Qt::Key_Down, 0, 1}};
+
+}  // namespace
+
+void frmLabel::CreateKeyCommands() {
+    auto add = [this](const QList<QKeySequence>& keys, const QString& name,
+                      std::function<void()> command) {
+        auto* action = new QAction(name, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+            // The editor's keys are its own, however the shortcut got here.
+            if (txtCD->hasFocus()) return;
+            RunHandler(command);
+            RecordStep();
+        });
+        addAction(action);
+        KeyCommands.push_back(action);
+    };
+    add(QKeySequence::keyBindings(QKeySequence::Undo), QStringLiteral("keyUndo"),
+        [this] { Undo(); });
+    add(QKeySequence::keyBindings(QKeySequence::Redo), QStringLiteral("keyRedo"),
+        [this] { Redo(); });
+    // The toolbar's commands, exactly as its buttons run them.
+    const std::pair<QKeySequence::StandardKey, const char*> toolbar[] = {
+        {QKeySequence::New, "kNew"},
+        {QKeySequence::Save, "kSave"},
+        {QKeySequence::Print, "kPrint"}};
+    for (const auto& [standard, key] : toolbar) {
+        const QString k = QString::fromLatin1(key);
+        add(QKeySequence::keyBindings(standard), QStringLiteral("key") + k.mid(1),
+            [this, k] { Toolbar1_ButtonClick(k); });
+    }
+    add(QKeySequence::keyBindings(QKeySequence::Delete), QStringLiteral("keyDelete"),
+        [this] { RemoveCurrentElement(); });
+    add({QKeySequence(Qt::Key_Escape)}, QStringLiteral("keyEscape"), [this] { ShowMove(0); });
+    for (const ArrowKey& a : Arrows) {
+        const QString name = QStringLiteral("keyMove%1_%2").arg(a.dx).arg(a.dy);
+        add({QKeySequence(a.key)}, name,
+            [this, a] { MoveCurrentElement(a.dx * Nudge, a.dy * Nudge); });
+        add({QKeySequence(Qt::SHIFT | a.key)}, name + QStringLiteral("_long"),
+            [this, a] { MoveCurrentElement(a.dx * LongNudge, a.dy * LongNudge); });
+    }
+}
+
+void frmLabel::EnableKeyCommands(bool on) {
+    for (QAction* action : KeyCommands) action->setEnabled(on);
+}
+
+WindowlessControl* frmLabel::CurrentElement() const {
+    // Index 0 is the hidden template, never an element of the design.
+    switch (LastPressed) {
+        case ElementKind::Text:
+            if (State.SelectedLabel >= 1 && lblCD.IsLoaded(State.SelectedLabel))
+                return &lblCD(State.SelectedLabel);
+            return nullptr;
+        case ElementKind::Picture:
+            if (State.SelectedImage >= 1 && imgBG.IsLoaded(State.SelectedImage))
+                return &imgBG(State.SelectedImage);
+            return nullptr;
+        case ElementKind::None:
+            break;
+    }
+    return nullptr;
+}
+
+void frmLabel::RemoveCurrentElement() {
+    // With no current element there is nothing to ask about.
+    if (!CurrentElement()) return;
+    if (LastPressed == ElementKind::Text)
+        mnuRemove_Click();
+    else
+        mnuRemovImg_Click();
+}
+
+void frmLabel::MoveCurrentElement(double dx, double dy) {
+    WindowlessControl* e = CurrentElement();
+    if (!e) return;
+    e->Move(e->Left() + dx, e->Top() + dy);
+    // Handles shown around the picture go with it.
+    if (LastPressed == ElementKind::Picture && !picPaintResize[0]->isHidden()) ShowMove(2);
+}

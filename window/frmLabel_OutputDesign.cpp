@@ -1,0 +1,161 @@
+#include <QPrinter>
+#include <exception>
+
+#include "basics/RuntimeError.h"
+#include "forms/BusyCursor.h"
+#include "forms/DialogService.h"
+#include "forms/Printer.h"
+#include "output/Export.h"
+#include "output/Render.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinter.h"
+#include "sheettab/LabelSheetTab.h"
+#include "window/frmLabel.h"
+
+using namespace basics;
+using namespace imaging;
+using namespace forms;
+
+namespace {
+
+// Printers get the pictures' own pixels and text as text; what they draw leaves the
+// copies the screen keeps as they are.
+constexpr imaging::RenderContext PrinterContext{
+    .target = imaging::RenderTarget::Printer,
+    .pictureCache = imaging::PictureCachePolicy::OwnCopies};
+
+// Ask before replacing, no read-only box, the explorer-style dialog with long names.
+constexpr int32_t SaveFlags = 0x280006;
+
+// The types the design is saved as, in the save dialog's order: the classic bitmap first
+// and by default, then print-grade pictures, then the design itself.
+struct SaveType {
+    const char* description;
+    const char* pattern;
+    output::ExportKind kind;
+    int dpi;
+};
+constexpr SaveType SaveTypes[] = {
+    {"Windows Bitmap (*.bmp) ", "*.bmp", output::ExportKind::Bitmap, 96},
+    {"PNG Image, 300 dpi (*.png)", "*.png", output::ExportKind::Png, 300},
+    {"PNG Image, 600 dpi (*.png)", "*.png", output::ExportKind::Png, 600},
+    {"PDF Document (*.pdf)", "*.pdf", output::ExportKind::Pdf, 0},
+    {"Quennard Orbelline Design (*.orbl)", "*.orbl", output::ExportKind::Design, 0},
+};
+
+QString SaveFilter() {
+    QStringList pairs;
+    for (const SaveType& t : SaveTypes)
+        pairs << QString::fromLatin1(t.description) + QLatin1Char('|') +
+                     QString::fromLatin1(t.pattern);
+    return pairs.join(QLatin1Char('|'));
+}
+
+// What the name asks for: a typed extension that names a type picks it (a .png typed
+// under another type gives 600 dpi); any other name is written as the chosen type.
+SaveType ChosenType(const QString& fileName, int filterIndex) {
+    const int count = int(std::size(SaveTypes));
+    const SaveType& chosen =
+        SaveTypes[filterIndex >= 1 && filterIndex <= count ? filterIndex - 1 : 0];
+    const output::ExportKind kind = output::ExportKindForFile(fileName, chosen.kind);
+    if (kind == chosen.kind) return chosen;
+    for (const SaveType& t : SaveTypes)
+        if (t.kind == kind && (kind != output::ExportKind::Png || t.dpi == 600)) return t;
+    return chosen;
+}
+
+}  // namespace
+
+void frmLabel::OutputDesign(bool toPrinter) {
+    try {
+        ShowMove(0);
+        txtCD->setVisible(false);
+
+        picTMP = Picture(output::RenderSurface(Doc));
+        picFinal = Picture(output::ApplyOverlay(picTMP.Image(), imgTMP));
+
+        if (toPrinter) {
+            PrintDesign();
+            return;
+        }
+
+        Saved = false;
+        cdlSave.DialogTitle = QStringLiteral("Save As");
+        cdlSave.DefaultExt = QStringLiteral("*.bmp");
+        cdlSave.Filter = SaveFilter();
+        cdlSave.FilterIndex = 1;
+        cdlSave.FileName.clear();
+        cdlSave.Flags = SaveFlags;
+        cdlSave.CancelError = true;
+        cdlSave.ShowSave();
+        if (cdlSave.FileName.isEmpty()) return;
+
+        const SaveType type = ChosenType(cdlSave.FileName, cdlSave.FilterIndex);
+        if (type.kind == output::ExportKind::Bitmap) {
+            picFinal.SavePicture(cdlSave.FileName);
+        } else {
+            BusyCursor busy;
+            output::ExportDesign(Doc, cdlSave.FileName, type.kind, type.dpi);
+        }
+        Saved = true;
+        MsgBox(
+            QStringLiteral("File saved as '") + cdlSave.FileName + QStringLiteral("'") + TenSpaces,
+            mb::Information, QStringLiteral("Success"));
+    } catch (const RuntimeError& e) {
+        // A failure before the save dialog must not leave an earlier save's True behind:
+        // the new-design command and the close check would then throw the design away.
+        if (!toPrinter) Saved = false;
+        if (e.Number() == err::CancelSelected) return;
+        ShowError(e.Description());
+    } catch (const std::exception& e) {
+        if (!toPrinter) Saved = false;
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmLabel::PrintDesign() {
+    cdlPrint.CancelError = true;
+    QPrinter printer(QPrinter::HighResolution);
+    // The "Label sheet" page of the print dialog: a plain page at the top-left corner
+    // unless the user picks a sheet layout there.
+    const output::SheetLayoutSet sheets = output::LoadSheetLayouts();
+    if (!sheets.error.isEmpty()) ShowError(sheets.error);
+    LabelSheetTab tab(sheets.layouts, Doc.Format, printer.printerName());
+    const output::SheetDesign design = output::SheetDesignOf(Doc);
+    tab.SetDesign(design);
+    tab.PrintCalibrationPage = [this](const output::SheetLayout& layout,
+                                      const output::SheetCalibration& calibration,
+                                      const QString& printerName) {
+        RunHandler([&] { PrintCalibrationPage(layout, calibration, printerName); });
+    };
+    cdlPrint.OptionTabs = {&tab};
+    struct Detach {
+        CommonDialog& dialog;
+        ~Detach() { dialog.OptionTabs.clear(); }
+    } detach{cdlPrint};
+    cdlPrint.ShowPrinter(printer);
+
+    QString problem;
+    const std::optional<output::SheetChoice> choice = tab.Choice(&problem);
+    if (!choice) throw RuntimeError(err::InvalidPropertyValue, problem);
+    tab.Remember();
+    BusyCursor busy;
+    if (const output::SheetLayout* layout = tab.ChosenLayout(); layout && !choice->IsPlainPage()) {
+        output::PrintSheets(printer, *layout, *choice, design, PrinterContext);
+        return;
+    }
+    // The design at the printer's own resolution, where the classic picture would lie: the
+    // 501 by 490 frame at 96 to the inch, from the page's top-left corner.
+    Printer page(printer);
+    output::PaintOnPage(page.Painter(), Doc, printer.resolution(), PrinterContext);
+    page.EndDoc();
+}
+
+void frmLabel::PrintCalibrationPage(const output::SheetLayout& layout,
+                                    const output::SheetCalibration& calibration,
+                                    const QString& printerName) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    BusyCursor busy;
+    output::PrintCalibrationPage(printer, layout, calibration, printerName);
+}
