@@ -8,6 +8,11 @@ orbelline_packages=(
   libbenchmark-dev
   fonts-wine
   xvfb xauth xdotool imagemagick poppler-utils python3
+  # The Debian package (scripts/package, test "package"): dpkg-shlibdeps and dpkg-buildflags,
+  # file for CPack, lintian.
+  dpkg-dev file lintian
+  # The desktop files' validators and the MIME database (tests "install" and "package").
+  desktop-file-utils appstream shared-mime-info libxml2-utils
 )
 
 orbelline_install_deps() {

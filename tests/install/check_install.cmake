@@ -14,7 +14,10 @@ set(expected
   bin/orbelline
   share/applications/${id}.desktop
   share/metainfo/${id}.metainfo.xml
-  share/mime/packages/${id}.xml)
+  share/mime/packages/${id}.xml
+  share/man/man1/orbelline.1.gz
+  share/doc/orbelline/copyright
+  share/doc/orbelline/changelog.gz)
 foreach(side 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${side}x${side}/apps/${id}.png)
 endforeach()
@@ -23,6 +26,23 @@ foreach(file IN LISTS expected)
     message(FATAL_ERROR "not installed: ${file}")
   endif()
   message(STATUS "installed: ${file}")
+endforeach()
+
+# Nothing else, and above all no cache of the desktop's databases: those are built from the
+# installed sources on the system (by a package's triggers), never shipped. A cache in the
+# prefix would hide the system's own and go stale.
+set(caches mime.cache globs globs2 magic aliases subclasses types icons generic-icons treemagic
+           XMLnamespaces version mimeinfo.cache icon-theme.cache)
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" LIST_DIRECTORIES false "${PREFIX}/*")
+foreach(file IN LISTS installed)
+  get_filename_component(name "${file}" NAME)
+  if(name IN_LIST caches OR (file MATCHES "^share/mime/[^/]+/[^/]+\\.xml$"
+                             AND NOT file MATCHES "^share/mime/packages/"))
+    message(FATAL_ERROR "a cache file was installed: ${file}")
+  endif()
+  if(NOT file IN_LIST expected)
+    message(FATAL_ERROR "installed but not expected: ${file}")
+  endif()
 endforeach()
 
 # Each icon is a PNG of its folder's size (width and height from the IHDR chunk).
@@ -87,13 +107,25 @@ if(DESKTOP_VALIDATE)
     message(FATAL_ERROR "desktop-file-validate:\n${log}")
   endif()
 endif()
-# Installed straight onto the prefix, the MIME database there knows the type.
+# The MIME database accepts the type: built from the installed file in a scratch folder
+# outside the prefix, as the system's trigger builds it, it maps *.orbl to the type.
 find_program(UPDATE_MIME update-mime-database)
 if(UPDATE_MIME)
-  file(READ "${PREFIX}/share/mime/globs2" globs)
+  # On the search path, so that whatever the tool says is about the type.
+  set(datadir "${PREFIX}-data")
+  file(REMOVE_RECURSE "${datadir}")
+  file(COPY "${PREFIX}/share/mime/packages" DESTINATION "${datadir}/mime")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${datadir}
+                          ${UPDATE_MIME} "${datadir}/mime"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(NOT status EQUAL 0 OR NOT log STREQUAL "")
+    message(FATAL_ERROR "update-mime-database (status ${status}):\n${log}")
+  endif()
+  file(READ "${datadir}/mime/globs2" globs)
   string(FIND "${globs}" "application/x-quennard-orbelline-design:*.orbl" at)
   if(at LESS 0)
-    message(FATAL_ERROR "the prefix's MIME database does not know *.orbl")
+    message(FATAL_ERROR "the MIME database built from the type does not know *.orbl")
   endif()
+  file(REMOVE_RECURSE "${datadir}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
