@@ -209,6 +209,51 @@ private slots:
         QVERIFY(!QFile::exists(lockName));
     }
 
+    // The resolution is checked against the range the export itself takes: a value outside it
+    // is a wrong argument (status 2) that names the one true range, in help as in the error.
+    void dpiRange_data() {
+        QTest::addColumn<QString>("dpi");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
+        QTest::newRow("10") << "10"
+                            << "dpi.png" << 2;
+        QTest::newRow("23, just below") << "23"
+                                        << "dpi.png" << 2;
+        QTest::newRow("24, the lowest") << "24"
+                                        << "dpi.png" << 0;
+        QTest::newRow("25") << "25"
+                            << "dpi.png" << 0;
+        // A bitmap ignores the resolution, so the highest is taken without drawing 150 Mpx.
+        QTest::newRow("2400, the highest") << "2400"
+                                           << "dpi.bmp" << 0;
+        QTest::newRow("2401, just above") << "2401"
+                                          << "dpi.png" << 2;
+    }
+    void dpiRange() {
+        QFETCH(QString, dpi);
+        QFETCH(QString, output);
+        QFETCH(int, status);
+        const QString out = dir_.filePath(output);
+        QFile::remove(out);
+        const Run run = Program({"--export", out, "--dpi", dpi, design_}, dir_.path());
+        QCOMPARE(run.status, status);
+        if (status == 0) {
+            QCOMPARE(run.err, QByteArray());
+            QImage image(out);
+            QVERIFY(!image.isNull());
+            if (output.endsWith(QLatin1String(".png")))
+                QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), dpi.toInt());
+            return;
+        }
+        QCOMPARE(run.err, QStringLiteral("orbelline: --dpi '%1': a whole number from 24 to 2400 is "
+                                         "needed.\n")
+                              .arg(dpi)
+                              .toUtf8());
+        QVERIFY(!QFile::exists(out));
+        const Run help = Program({"--help"}, dir_.path());
+        QVERIFY2(help.out.simplified().contains("(24 to 2400, default 600)"), help.out.constData());
+    }
+
     // Wrong arguments (status 2) and failed work (status 1): one line on the error output
     // naming what is wrong, nothing else written.
     void failures_data() {
