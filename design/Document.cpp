@@ -30,7 +30,7 @@ bool DesignData::operator==(const DesignData& other) const {
 Document::Document() {
     auto label = std::make_unique<Label>(&Surface);
     label->SetAutoSize(true);
-    label->SetBackStyle(0);
+    label->SetBackStyle(backstyle::Transparent);
     label->SetFont(QFont(QStringLiteral("Tahoma"), 12));
     label->SetCaption(QStringLiteral("Text"));
     label->SetVisible(false);

@@ -25,7 +25,7 @@ void Background::ChangeBackgroundColor(CommonDialog& cdlColor) {
 
 void Background::SurfaceMouseDown(int Button, int, double, double) {
     if (doc_.Surface.Picture().Handle() != 0 && Button == button::Right) {
-        host_.ShowMove(0);
+        host_.ShowMove(selection::None);
         host_.PopupMenu(elements::CommandHost::Menu::Background);
     }
 }
@@ -35,7 +35,7 @@ void Background::RemovePicture() {
             QStringLiteral("Are you sure you want to remove this background picture?")))
         return;
     doc_.Surface.SetPicture(Picture::LoadPicture(QString()));
-    host_.ShowMove(0);
+    host_.ShowMove(selection::None);
 }
 
 }  // namespace elements

@@ -13,6 +13,13 @@ struct DragState {
     bool Resizing = false;
 };
 
+// ShowMove's modes: what has become current, and with it whether the resize handles show.
+namespace selection {
+constexpr int16_t None = 0;     // nothing: the handles hide
+constexpr int16_t Text = 1;     // a text element: the handles hide, text shows no mark
+constexpr int16_t Picture = 2;  // a picture element: the handles stand around it
+}  // namespace selection
+
 // What the window's feature classes (text, pictures, handles, background) may ask of the
 // window, and nothing more: they never see the window itself.
 class CommandHost {
@@ -23,7 +30,8 @@ public:
 
     virtual ~CommandHost() = default;
 
-    // 0 and 1 hide the resize handles; 2 shows them around the current picture.
+    // selection::None and selection::Text hide the resize handles; selection::Picture shows
+    // them around the current picture.
     virtual void ShowMove(int16_t ObjID) = 0;
     // Opens one of the pop-up menus at the pointer and waits.
     virtual void PopupMenu(Menu menu) = 0;

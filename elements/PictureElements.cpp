@@ -100,13 +100,13 @@ void PictureElements::AddElement(int16_t n, const QString& fileName,
         e.SetTop(host_.NewElementTop());
     }
     e.SetVisible(true);
-    host_.ShowMove(0);
+    host_.ShowMove(selection::None);
     doc_.State.NextImageIndex = int16_t(n + 1);
 }
 
 void PictureElements::Click(int16_t Index) {
     doc_.State.SelectedImage = Index;
-    if (doc_.imgBG(Index).Picture().Handle() != 0) host_.ShowMove(2);
+    if (doc_.imgBG(Index).Picture().Handle() != 0) host_.ShowMove(selection::Picture);
 }
 
 void PictureElements::MouseDown(int16_t Index, int Button, int, double X, double Y) {
@@ -120,7 +120,7 @@ void PictureElements::MouseDown(int16_t Index, int Button, int, double X, double
         ResumeNext([&] { doc_.imgBG(Index).SetMousePointer(pointer::SizeAll); });
     }
     if (Button == button::Right) {
-        ResumeNext([&] { host_.ShowMove(2); });
+        ResumeNext([&] { host_.ShowMove(selection::Picture); });
         ResumeNext([&] { host_.PopupMenu(elements::CommandHost::Menu::Image); });
     }
 }
@@ -133,7 +133,7 @@ void PictureElements::MouseMove(int16_t Index, int Button, int, double X, double
     if (e.MousePointer() != pointer::SizeAll || Button != button::Left) return;
     e.Move(e.Left() + X - drag_.DragX, e.Top());
     e.Move(e.Left(), e.Top() + Y - drag_.DragY);
-    host_.ShowMove(2);
+    host_.ShowMove(selection::Picture);
 }
 
 // Acts on the current element rather than on the one that reports the release.
@@ -141,22 +141,22 @@ void PictureElements::MouseUp(int16_t, int, int, double, double) {
     ImageControl& e = doc_.imgBG(doc_.State.SelectedImage);
     if (e.Picture().Handle() == 0) return;
     e.SetMousePointer(pointer::Default);
-    host_.ShowMove(2);
+    host_.ShowMove(selection::Picture);
 }
 
 void PictureElements::ToFront() {
-    doc_.imgBG(doc_.State.SelectedImage).ZOrder(0);
+    doc_.imgBG(doc_.State.SelectedImage).ZOrder(zorder::BringToFront);
 }
 
 void PictureElements::ToBack() {
-    doc_.imgBG(doc_.State.SelectedImage).ZOrder(1);
+    doc_.imgBG(doc_.State.SelectedImage).ZOrder(zorder::SendToBack);
 }
 
 void PictureElements::Remove() {
     if (!elements::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this picture?")))
         return;
     doc_.imgBG.Unload(doc_.State.SelectedImage);
-    host_.ShowMove(0);
+    host_.ShowMove(selection::None);
 }
 
 }  // namespace elements

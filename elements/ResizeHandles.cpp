@@ -103,12 +103,12 @@ ResizeHandles::ResizeHandles(design::Document& document, PictureBox& surface,
 }
 
 void ResizeHandles::ShowMove(int16_t ObjID) {
-    if (ObjID == 1) {
+    if (ObjID == selection::Text) {
         HideCorner();
-    } else if (ObjID == 2) {
+    } else if (ObjID == selection::Picture) {
         ShowCorner();
         PlaceCorners();
-    } else if (ObjID == 0) {
+    } else if (ObjID == selection::None) {
         HideCorner();
     }
 }
@@ -171,7 +171,7 @@ void ResizeHandles::MouseMove(int16_t Index, int, int, double X, double Y) {
             e.SetHeight(e.Height() + dy);
         }
 
-        ShowMove(2);
+        ShowMove(selection::Picture);
         host_.SetSizeMark(Mark::Original, false);
     } catch (const RuntimeError&) {
     }
@@ -183,7 +183,7 @@ void ResizeHandles::MouseUp(int16_t, int, int, double, double) {
 
 void ResizeHandles::ChooseSizeMode(SizeMode mode) {
     Apply(doc_.imgBG(doc_.State.SelectedImage), mode);
-    ShowMove(0);
+    ShowMove(selection::None);
     for (int i = 0; i < 4; ++i)
         host_.SetSizeMark(elements::CommandHost::SizeMark(i), i == int(mode));
 }

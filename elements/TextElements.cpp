@@ -60,7 +60,7 @@ void TextElements::InsertText() {
     e.SetTop(host_.NewElementTop());
     e.SetVisible(true);
     doc_.State.NextLabelIndex = int16_t(n + 1);
-    host_.ShowMove(0);
+    host_.ShowMove(selection::None);
 }
 
 void TextElements::MouseDown(int16_t Index, int Button, int, double X, double Y) {
@@ -71,7 +71,7 @@ void TextElements::MouseDown(int16_t Index, int Button, int, double X, double Y)
         doc_.lblCD(Index).SetMousePointer(pointer::SizeAll);
     }
     if (Button == button::Right) {
-        host_.ShowMove(1);
+        host_.ShowMove(selection::Text);
         host_.PopupMenu(elements::CommandHost::Menu::Label);
     }
 }
@@ -85,7 +85,7 @@ void TextElements::MouseMove(int16_t Index, int Button, int, double X, double Y)
     e.Move(e.Left(), e.Top() + Y - drag_.DragY);
     // The element is transparent: repaint now, or a trace of it stays at its old place.
     surface_.Refresh();
-    host_.ShowMove(1);
+    host_.ShowMove(selection::Text);
 }
 
 void TextElements::MouseUp(int16_t Index, int, int, double, double) {
@@ -93,7 +93,7 @@ void TextElements::MouseUp(int16_t Index, int, int, double, double) {
 }
 
 void TextElements::Click(int16_t) {
-    host_.ShowMove(1);
+    host_.ShowMove(selection::Text);
 }
 
 void TextElements::DblClick(int16_t Index) {
@@ -116,7 +116,7 @@ void TextElements::EditorChange() {
 }
 
 void TextElements::EditorKeyPress(int& KeyAscii) {
-    if (KeyAscii == 13) {
+    if (KeyAscii == KeyEnter) {
         CloseEditor();
         KeyAscii = 0;
     }
@@ -133,7 +133,7 @@ void TextElements::CloseEditor() {
 void TextElements::ChangeFont(CommonDialog& CMDlgMain) {
     // Whatever goes wrong, the command ends quietly and keeps what was already applied.
     try {
-        CMDlgMain.Flags = 259;  // screen and printer fonts, with effects and colour
+        CMDlgMain.Flags = cf::Both | cf::Effects;
         {
             const Label& e = doc_.lblCD(doc_.State.SelectedLabel);
             CMDlgMain.FontName = e.FontName();
@@ -153,17 +153,17 @@ void TextElements::ChangeFont(CommonDialog& CMDlgMain) {
         e.SetFontStrikethru(CMDlgMain.FontStrikethru);
         e.SetFontUnderline(CMDlgMain.FontUnderline);
         e.SetForeColor(CMDlgMain.Color);
-        host_.ShowMove(1);
+        host_.ShowMove(selection::Text);
     } catch (const std::exception&) {
     }
 }
 
 void TextElements::ToFront() {
-    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(0);
+    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(zorder::BringToFront);
 }
 
 void TextElements::ToBack() {
-    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(1);
+    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(zorder::SendToBack);
 }
 
 void TextElements::Remove() {
@@ -172,7 +172,7 @@ void TextElements::Remove() {
     // The editor writes into the current text element, which is the one going away.
     CloseEditor();
     doc_.lblCD.Unload(doc_.State.SelectedLabel);
-    host_.ShowMove(0);
+    host_.ShowMove(selection::None);
 }
 
 }  // namespace elements

@@ -10,7 +10,7 @@ using namespace basics;
 namespace {
 // A cancelled dialog restores every property; with CancelError it also raises 32755.
 template <class Show>
-void showWith(CommonDialog& dialog, Show show) {
+void ShowWith(CommonDialog& dialog, Show show) {
     CommonDialog working = dialog;
     if (show(working)) {
         dialog = working;
@@ -22,19 +22,19 @@ void showWith(CommonDialog& dialog, Show show) {
 }  // namespace
 
 void CommonDialog::ShowOpen() {
-    showWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowOpen(d); });
+    ShowWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowOpen(d); });
 }
 void CommonDialog::ShowSave() {
-    showWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowSave(d); });
+    ShowWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowSave(d); });
 }
 void CommonDialog::ShowColor() {
-    showWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowColor(d); });
+    ShowWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowColor(d); });
 }
 void CommonDialog::ShowFont() {
-    showWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowFont(d); });
+    ShowWith(*this, [](CommonDialog& d) { return DialogService::Current().ShowFont(d); });
 }
 void CommonDialog::ShowPrinter(QPrinter& printer) {
-    showWith(*this,
+    ShowWith(*this,
              [&](CommonDialog& d) { return DialogService::Current().ShowPrinter(d, printer); });
 }
 

@@ -45,6 +45,14 @@ namespace ofn {
 constexpr int32_t OverwritePrompt = 0x2;
 constexpr int32_t HideReadOnly = 0x4;
 constexpr int32_t FileMustExist = 0x1000;
+constexpr int32_t Explorer = 0x80000;    // the explorer-style dialog
+constexpr int32_t LongNames = 0x200000;  // long file names
 }  // namespace ofn
+
+// Font dialog flags the program uses.
+namespace cf {
+constexpr int32_t Both = 0x3;       // screen and printer fonts
+constexpr int32_t Effects = 0x100;  // strikeout, underline and colour
+}  // namespace cf
 
 }  // namespace forms

@@ -106,7 +106,7 @@ void Label::SetBackColor(OleColor color) {
 
 void Label::Paint(QPainter& painter, const RenderContext& context) const {
     const QRectF frame = PixelRect();
-    if (backStyle_ == 1) painter.fillRect(frame, ToQColor(backColor_));
+    if (backStyle_ == backstyle::Opaque) painter.fillRect(frame, ToQColor(backColor_));
     if (caption_.isEmpty()) return;
     const QPointF baseline = frame.topLeft() + QPointF(0, ascent_);
     // Printers and PDFs get text as text; pixels may get glyph images.

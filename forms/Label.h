@@ -8,8 +8,14 @@
 
 namespace forms {
 
+// A label's BackStyle.
+namespace backstyle {
+constexpr int Transparent = 0;
+constexpr int Opaque = 1;
+}  // namespace backstyle
+
 // A label: a line of text in one font and colour, sized to fit it while AutoSize is on,
-// with a transparent background unless BackStyle is 1.
+// with a transparent background unless BackStyle is backstyle::Opaque.
 class Label : public WindowlessControl {
 public:
     explicit Label(Canvas* container);
@@ -67,7 +73,7 @@ private:
     QFont layoutFont_ = LayoutFont(font_);
     double ascent_ = 0;
     bool autoSize_ = false;
-    int backStyle_ = 0;
+    int backStyle_ = backstyle::Transparent;
     basics::OleColor foreColor_ = basics::Black;
     basics::OleColor backColor_ = basics::White;
 };

@@ -66,8 +66,8 @@ void PictureBox::SetMousePointer(int pointer) {
 }
 
 int32_t PictureBox::Point(double x, double y) const {
-    const double px = scaleMode_ == 3 ? x : x / TwipsPerPixel;
-    const double py = scaleMode_ == 3 ? y : y / TwipsPerPixel;
+    const double px = scaleMode_ == scale::Pixels ? x : x / TwipsPerPixel;
+    const double py = scaleMode_ == scale::Pixels ? y : y / TwipsPerPixel;
     if (px < 0 || py < 0 || px >= width() || py >= height()) return -1;
     const QPoint p{int(px), int(py)};
     const QImage& img = content_->Picture().Image();

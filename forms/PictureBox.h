@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basics/Colors.h"
+#include "basics/Units.h"
 #include "forms/Canvas.h"
 #include "forms/MouseEvents.h"
 #include "imaging/Picture.h"
@@ -13,6 +14,12 @@
 namespace forms {
 
 class WindowlessControl;
+
+// A picture box's inner scales.
+namespace scale {
+constexpr int Twips = 1;
+constexpr int Pixels = 3;
+}  // namespace scale
 
 // A picture box: a window that shows a canvas (back colour, picture unscaled at the
 // top-left, windowless controls in stacking order) under its child windows. It routes
@@ -36,12 +43,14 @@ public:
     void MoveTwips(double left, double top);
     void SetSizeTwips(double width, double height);
 
-    // Inner scale: 1 twips (the default), 3 pixels.
+    // Inner scale: scale::Twips (the default) or scale::Pixels.
     int ScaleMode() const { return scaleMode_; }
     void SetScaleMode(int mode) { scaleMode_ = mode; }
     double ScaleWidth() const;
     double ScaleHeight() const;
-    double ToScale(double pixels) const { return scaleMode_ == 3 ? pixels : pixels * 15; }
+    double ToScale(double pixels) const {
+        return scaleMode_ == scale::Pixels ? pixels : basics::PixelsToTwips(pixels);
+    }
 
     bool AutoRedraw() const { return autoRedraw_; }
     void SetAutoRedraw(bool on) { autoRedraw_ = on; }
@@ -117,7 +126,7 @@ private:
 
     int16_t index_;
     QRectF frame_;
-    int scaleMode_ = 1;
+    int scaleMode_ = scale::Twips;
     bool autoRedraw_ = false;
     Canvas own_;
     Canvas* content_ = &own_;

@@ -134,7 +134,7 @@ QStringList QtFilterPatterns(const QString& filter) {
     return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-bool runFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
+bool RunFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
     QFileDialog fd(QApplication::activeWindow(), dialog.DialogTitle);
     fd.setAcceptMode(mode);
     const QStringList filters = QtNameFilters(dialog.Filter);
@@ -170,11 +170,11 @@ bool runFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
 }  // namespace
 
 bool QtDialogService::ShowOpen(CommonDialog& dialog) {
-    return runFileDialog(dialog, QFileDialog::AcceptOpen);
+    return RunFileDialog(dialog, QFileDialog::AcceptOpen);
 }
 
 bool QtDialogService::ShowSave(CommonDialog& dialog) {
-    return runFileDialog(dialog, QFileDialog::AcceptSave);
+    return RunFileDialog(dialog, QFileDialog::AcceptSave);
 }
 
 bool QtDialogService::ShowColor(CommonDialog& dialog) {

@@ -7,6 +7,9 @@
 
 namespace forms {
 
+// The character code of the Enter key, as KeyPress reports it.
+constexpr int KeyEnter = 13;
+
 // A text box that reports, like the run time's, every change of its text (also one made by
 // code), each key typed (the handler may swallow it by setting the code to 0) and the loss
 // of the keyboard focus.

@@ -80,7 +80,7 @@ void WindowlessControl::SetMousePointer(int pointer) {
 }
 
 void WindowlessControl::ZOrder(int position) {
-    container_->Restack(this, position == 0);
+    container_->Restack(this, position == zorder::BringToFront);
     Invalidate();
 }
 

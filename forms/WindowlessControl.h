@@ -12,6 +12,12 @@ namespace forms {
 
 class Canvas;
 
+// ZOrder's positions.
+namespace zorder {
+constexpr int BringToFront = 0;
+constexpr int SendToBack = 1;
+}  // namespace zorder
+
 // A control without a window of its own (a label or an image control): its container
 // paints it and hit-tests it through one stacking order shared by all such controls.
 // Frames are single-precision twips from the container's inner top-left corner.
@@ -46,7 +52,8 @@ public:
     int MousePointer() const { return mousePointer_; }
     void SetMousePointer(int pointer);
 
-    // 0 to the top of the container's windowless layer, 1 to its bottom.
+    // zorder::BringToFront to the top of the container's windowless layer,
+    // zorder::SendToBack to its bottom.
     void ZOrder(int position = 0);
 
     MouseBindings Events;

@@ -120,9 +120,9 @@ void clsTransForm::ShapeMe(int32_t Color, int16_t HorizontalScan, QWidget* Name1
     QWidget* target = Name1 ? Name1 : Name2;
     if (Name2) {
         Name2->SetAutoRedraw(true);
-        Name2->SetScaleMode(3);
+        Name2->SetScaleMode(scale::Pixels);
     }
-    const bool horizontal = HorizontalScan == -1;
+    const bool horizontal = HorizontalScan == ScanRows;
     // The loop bounds are 16-bit: a target of 32767 pixels or more overflows.
     const int width = CInt(target->width());
     const int height = CInt(target->height());

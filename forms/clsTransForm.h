@@ -23,6 +23,10 @@ public:
         bool operator==(const Run&) const = default;
     };
 
+    // HorizontalScan: ScanRows (True) reads the picture line by line, anything else column
+    // by column.
+    static constexpr int16_t ScanRows = -1;
+
     // Exactly one of Name1 (a form) and Name2 (a picture box) must be given. Afterwards the
     // target keeps a persistent image (AutoRedraw), measures in pixels (ScaleMode 3) and
     // is shaped.

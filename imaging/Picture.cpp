@@ -32,30 +32,30 @@ struct Picture::Data {
 
 namespace {
 
-QString quoted(const QString& fileName) {
+QString Quoted(const QString& fileName) {
     return QStringLiteral("'%1'").arg(fileName);
 }
 
-[[noreturn]] void invalidPicture(const QString& fileName, const QString& cause) {
+[[noreturn]] void InvalidPicture(const QString& fileName, const QString& cause) {
     throw RuntimeError(
         err::InvalidPicture,
-        QStringLiteral("Cannot read %1 as a picture: %2.").arg(quoted(fileName), cause));
+        QStringLiteral("Cannot read %1 as a picture: %2.").arg(Quoted(fileName), cause));
 }
 
-quint64 nextHandle() {
+quint64 NextHandle() {
     static std::atomic<quint64> last{0};
     return ++last;
 }
 
 // Screen drawing is fastest from premultiplied ARGB (or plain RGB when opaque).
-QImage forDrawing(QImage image) {
+QImage ForDrawing(QImage image) {
     const auto format =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != format) image.convertTo(format);
     return image;
 }
 
-QImage reducedFrom(const QImage& full) {
+QImage ReducedFrom(const QImage& full) {
     const int side = Picture::ReducedSide;
     return (full.width() > side || full.height() > side)
                ? full.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -63,7 +63,7 @@ QImage reducedFrom(const QImage& full) {
 }
 
 // Icon and cursor files hold several sizes; the largest is the one worth designing with.
-QImage readLargest(QImageReader& reader, int* index) {
+QImage ReadLargest(QImageReader& reader, int* index) {
     QImage best;
     const int count = std::max(1, reader.imageCount());
     for (int i = 0; i < count; ++i) {
@@ -81,7 +81,7 @@ QImage readLargest(QImageReader& reader, int* index) {
 
 // A part of the picture as shown, in the pixels of the file before its EXIF orientation
 // is applied: the reader clips there, and turns the result afterwards.
-QRect toStored(QRect part, QSize shown, QImageIOHandler::Transformations t) {
+QRect ToStored(QRect part, QSize shown, QImageIOHandler::Transformations t) {
     QSize size = shown;
     if (t & QImageIOHandler::TransformationRotate90) {
         // The turn is clockwise: shown (x, y) comes from (y, width - 1 - x).
@@ -103,14 +103,14 @@ int ReductionFor(QSize part, QSize size) {
     return 0;
 }
 
-void limitAllocation() {
+void LimitAllocation() {
     // Written only when something changed it: pictures are decoded on several threads at once.
     if (QImageReader::allocationLimit() != Picture::MaxAllocationMiB)
         QImageReader::setAllocationLimit(Picture::MaxAllocationMiB);
 }
 
-Picture::Data* decodeFrom(const QByteArray& bytes, const QString& name, const QByteArray& hint) {
-    limitAllocation();
+Picture::Data* DecodeFrom(const QByteArray& bytes, const QString& name, const QByteArray& hint) {
+    LimitAllocation();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -122,30 +122,30 @@ Picture::Data* decodeFrom(const QByteArray& bytes, const QString& name, const QB
         reader.setFormat(hint);
     }
     if (!reader.canRead())
-        invalidPicture(name, QStringLiteral("the file is not in a known picture format"));
+        InvalidPicture(name, QStringLiteral("the file is not in a known picture format"));
 
     // Asked after size() the handler has moved past the header and answers with no format.
     const QByteArray format = reader.format();
     const QSize size = reader.size();
     if (size.isValid() &&
         qint64(size.width()) * size.height() * 4 > qint64(Picture::MaxAllocationMiB) << 20)
-        invalidPicture(name, QStringLiteral("the picture is too large (%1 by %2 pixels)")
+        InvalidPicture(name, QStringLiteral("the picture is too large (%1 by %2 pixels)")
                                  .arg(size.width())
                                  .arg(size.height()));
 
     int index = 0;
     QImage image =
-        (format == "ico" || format == "cur") ? readLargest(reader, &index) : reader.read();
+        (format == "ico" || format == "cur") ? ReadLargest(reader, &index) : reader.read();
     if (image.isNull()) {
         QString cause = reader.errorString();
         if (cause.isEmpty() || cause == QLatin1String("Unknown error"))
             cause = QStringLiteral("the file is damaged or incomplete");
-        invalidPicture(name, cause.toLower());
+        InvalidPicture(name, cause.toLower());
     }
-    image = forDrawing(std::move(image));
+    image = ForDrawing(std::move(image));
 
     auto* d = new Picture::Data;
-    d->handle = nextHandle();
+    d->handle = NextHandle();
     d->size = image.size();
     d->bytes = bytes;
     d->imageIndex = index;
@@ -161,8 +161,8 @@ Picture::Data* decodeFrom(const QByteArray& bytes, const QString& name, const QB
 Picture::Picture(const QImage& image) {
     if (image.isNull()) return;
     auto d = std::make_shared<Data>();
-    d->handle = nextHandle();
-    d->full = forDrawing(image);
+    d->handle = NextHandle();
+    d->full = ForDrawing(image);
     d->size = d->full.size();
     d_ = std::move(d);
 }
@@ -174,17 +174,17 @@ Picture Picture::LoadPicture(const QString& fileName) {
                                              err::InvalidPicture, QStringLiteral("a picture"));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
-        invalidPicture(fileName, QStringLiteral("Windows metafiles (%1) are not supported")
+        InvalidPicture(fileName, QStringLiteral("Windows metafiles (%1) are not supported")
                                      .arg(suffix == QLatin1String("wmf") ? "WMF" : "EMF"));
 
     Picture picture;
-    picture.d_.reset(decodeFrom(bytes, fileName, suffix.toLatin1()));
+    picture.d_.reset(DecodeFrom(bytes, fileName, suffix.toLatin1()));
     return picture;
 }
 
 Picture Picture::FromBytes(const QByteArray& bytes, const QString& nameForMessages) {
     Picture picture;
-    picture.d_.reset(decodeFrom(bytes, nameForMessages, QByteArray()));
+    picture.d_.reset(DecodeFrom(bytes, nameForMessages, QByteArray()));
     return picture;
 }
 
@@ -231,7 +231,7 @@ const QImage& Picture::Reduced() const {
     if (!d_) return none;
     // Made when first asked: most pictures are never drawn scaled.
     std::call_once(d_->reducedMade,
-                   [this] { d_->reduced = reducedFrom(d_->full.isNull() ? Image() : d_->full); });
+                   [this] { d_->reduced = ReducedFrom(d_->full.isNull() ? Image() : d_->full); });
     return d_->reduced;
 }
 
@@ -251,7 +251,7 @@ QImage Picture::Decode(const QRect& wanted, const QSize& size) const {
         return scale ? image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
     }
 
-    limitAllocation();
+    LimitAllocation();
     QBuffer buffer;
     buffer.setData(d_->bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -266,7 +266,7 @@ QImage Picture::Decode(const QRect& wanted, const QSize& size) const {
             if (!image.isNull()) return image;
         }
     }
-    const QRect stored = toStored(part, d_->size, t);
+    const QRect stored = ToStored(part, d_->size, t);
     if (part.size() != d_->size) reader.setClipRect(stored);
     const bool turned = t & QImageIOHandler::TransformationRotate90;
     if (scale) reader.setScaledSize(turned ? size.transposed() : size);
@@ -275,7 +275,7 @@ QImage Picture::Decode(const QRect& wanted, const QSize& size) const {
     QImage image =
         NewImage(scale ? (turned ? size.transposed() : size) : stored.size(), reader.imageFormat());
     if (!reader.read(&image) || image.isNull()) return QImage();
-    image = forDrawing(std::move(image));
+    image = ForDrawing(std::move(image));
     // Readers that scale by a power of two leave the rest to us.
     if (scale && image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

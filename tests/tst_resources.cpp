@@ -8,34 +8,34 @@
 
 namespace {
 
-constexpr int kSize = 501;
+constexpr int Size = 501;
 // The design surface is 490 pixels high; rows from here on are never shown.
-constexpr int kHiddenRows = 490;
+constexpr int HiddenRows = 490;
 
-QImage load(const QString& name) {
+QImage Load(const QString& name) {
     return QImage(QStringLiteral(":/resources/") + name);
 }
 
-bool isBlack(QRgb c) {
+bool IsBlack(QRgb c) {
     return (c & 0xffffffu) == 0;
 }
-bool isBlack(const QImage& img, int x, int y) {
-    return isBlack(img.pixel(x, y));
+bool IsBlack(const QImage& img, int x, int y) {
+    return IsBlack(img.pixel(x, y));
 }
 
 // Extent of the stretch of non-black pixels through (x, y), along a row or a
 // column; that is how far the hole of a ring reaches.
-QPair<int, int> nonBlackStretch(const QImage& img, int x, int y, bool alongRow) {
-    auto blackAt = [&](int i) { return alongRow ? isBlack(img, i, y) : isBlack(img, x, i); };
+QPair<int, int> NonBlackStretch(const QImage& img, int x, int y, bool alongRow) {
+    auto blackAt = [&](int i) { return alongRow ? IsBlack(img, i, y) : IsBlack(img, x, i); };
     const int start = alongRow ? x : y;
     int lo = start;
     int hi = start;
     while (lo > 0 && !blackAt(lo - 1)) --lo;
-    while (hi < kSize - 1 && !blackAt(hi + 1)) ++hi;
+    while (hi < Size - 1 && !blackAt(hi + 1)) ++hi;
     return {lo, hi};
 }
 
-bool isGrey(QRgb c) {
+bool IsGrey(QRgb c) {
     return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
 }
 
@@ -96,22 +96,22 @@ void TestResources::labelArea() {
     QFETCH(QRect, outer);
     QFETCH(QRect, hole);
 
-    const QImage img = load(file);
+    const QImage img = Load(file);
     QVERIFY2(!img.isNull(), qPrintable(file));
-    QCOMPARE(img.size(), QSize(kSize, kSize));
+    QCOMPARE(img.size(), QSize(Size, Size));
 
     int count = 0;
     int runCount = 0;
     int hiddenBlack = 0;
     QRect bounds;
-    for (int y = 0; y < kSize; ++y) {
+    for (int y = 0; y < Size; ++y) {
         bool inRun = false;
-        for (int x = 0; x < kSize; ++x) {
-            const bool black = isBlack(img, x, y);
+        for (int x = 0; x < Size; ++x) {
+            const bool black = IsBlack(img, x, y);
             if (black) {
                 ++count;
                 bounds |= QRect(x, y, 1, 1);
-                if (y >= kHiddenRows)
+                if (y >= HiddenRows)
                     ++hiddenBlack;
                 else if (!inRun)
                     ++runCount;
@@ -126,10 +126,10 @@ void TestResources::labelArea() {
 
     if (hole.isNull()) return;
     const QPoint centre = hole.center();
-    QVERIFY(!isBlack(img, centre.x(), centre.y()));
-    QCOMPARE(nonBlackStretch(img, centre.x(), centre.y(), true),
+    QVERIFY(!IsBlack(img, centre.x(), centre.y()));
+    QCOMPARE(NonBlackStretch(img, centre.x(), centre.y(), true),
              qMakePair(hole.left(), hole.right()));
-    QCOMPARE(nonBlackStretch(img, centre.x(), centre.y(), false),
+    QCOMPARE(NonBlackStretch(img, centre.x(), centre.y(), false),
              qMakePair(hole.top(), hole.bottom()));
 }
 
@@ -151,12 +151,12 @@ void TestResources::screenOpeningWithinPrintOpening_data() {
 void TestResources::screenOpeningWithinPrintOpening() {
     QFETCH(QString, screen);
     QFETCH(QString, print);
-    const QImage s = load(screen);
-    const QImage p = load(print);
+    const QImage s = Load(screen);
+    const QImage p = Load(print);
     QCOMPARE(s.size(), p.size());
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
-            if (isBlack(s, x, y) && !isBlack(p, x, y))
+            if (IsBlack(s, x, y) && !IsBlack(p, x, y))
                 QFAIL(qPrintable(
                     QStringLiteral("(%1, %2) open on screen, covered in print").arg(x).arg(y)));
 }
@@ -176,7 +176,7 @@ void TestResources::discRims_data() {
 void TestResources::discRims() {
     QFETCH(QString, file);
     QFETCH(int, background);
-    const QImage img = load(file);
+    const QImage img = Load(file);
     QVERIFY(!img.isNull());
 
     auto value = [&](int x, int y) { return qRed(img.pixel(x, y)); };
@@ -184,17 +184,17 @@ void TestResources::discRims() {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 const int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && isBlack(img, nx, ny))
+                if (nx >= 0 && ny >= 0 && nx < Size && ny < Size && IsBlack(img, nx, ny))
                     return true;
             }
         return false;
     };
 
     int rimPixels = 0;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
             const QRgb c = img.pixel(x, y);
-            QVERIFY2(isGrey(c), qPrintable(QStringLiteral("(%1, %2) is not grey").arg(x).arg(y)));
+            QVERIFY2(IsGrey(c), qPrintable(QStringLiteral("(%1, %2) is not grey").arg(x).arg(y)));
             const int v = qRed(c);
             QVERIFY(v == 0 || v <= background);
             if (v != 0 && v != background) {
@@ -215,7 +215,7 @@ void TestResources::discRims() {
     }
     QVERIFY(rimPixels > 0);
     QCOMPARE(value(0, 0), background);
-    QCOMPARE(value(kSize - 1, kSize - 1), background);
+    QCOMPARE(value(Size - 1, Size - 1), background);
 }
 
 void TestResources::caseColours_data() {
@@ -238,17 +238,17 @@ void TestResources::caseColours() {
     QFETCH(QRect, square);
     QFETCH(int, frame);
     QFETCH(int, background);
-    const QImage img = load(file);
+    const QImage img = Load(file);
     QVERIFY(!img.isNull());
 
     const QRect framed = square.adjusted(-1, -1, 1, 1);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
             const int expected = square.contains(x, y)   ? 0
                                  : framed.contains(x, y) ? frame
                                                          : background;
             const QRgb c = img.pixel(x, y);
-            if (!isGrey(c) || qRed(c) != expected)
+            if (!IsGrey(c) || qRed(c) != expected)
                 QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, expected grey %4")
                                      .arg(x)
                                      .arg(y)
@@ -276,8 +276,8 @@ void TestResources::overlayMatchesPrintTemplate_data() {
 void TestResources::overlayMatchesPrintTemplate() {
     QFETCH(QString, overlay);
     QFETCH(QString, print);
-    const QImage o = load(overlay).convertToFormat(QImage::Format_ARGB32);
-    const QImage p = load(print);
+    const QImage o = Load(overlay).convertToFormat(QImage::Format_ARGB32);
+    const QImage p = Load(print);
     QVERIFY(!o.isNull());
     QVERIFY(!p.isNull());
     QCOMPARE(o.size(), p.size());
@@ -286,7 +286,7 @@ void TestResources::overlayMatchesPrintTemplate() {
             const QRgb oc = o.pixel(x, y);
             const QRgb pc = p.pixel(x, y);
             const QString where = QStringLiteral("(%1, %2)").arg(x).arg(y);
-            if (isBlack(pc)) {
+            if (IsBlack(pc)) {
                 QVERIFY2(qAlpha(oc) == 0, qPrintable(where + " should be transparent"));
             } else {
                 QVERIFY2(qAlpha(oc) == 255, qPrintable(where + " should be opaque"));
@@ -298,7 +298,7 @@ void TestResources::overlayMatchesPrintTemplate() {
 }
 
 void TestResources::handle() {
-    const QImage img = load(QStringLiteral("handle.png"));
+    const QImage img = Load(QStringLiteral("handle.png"));
     QCOMPARE(img.size(), QSize(7, 7));
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) {
@@ -310,7 +310,7 @@ void TestResources::handle() {
 // The splash window shows only the picture's top-left 338 x 228 pixels and
 // writes the title in white near its top-left corner.
 void TestResources::splashKeepsTitleReadable() {
-    const QImage img = load(QStringLiteral("splash.jpg"));
+    const QImage img = Load(QStringLiteral("splash.jpg"));
     QCOMPARE(img.size(), QSize(500, 375));
 
     auto meanLightness = [&](const QRect& r) {
@@ -339,8 +339,8 @@ void TestResources::icons_data() {
 void TestResources::icons() {
     QFETCH(QString, name);
     const QImage normal =
-        load(QStringLiteral("icons/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32);
-    const QImage disabled = load(QStringLiteral("icons/%1_disabled.png").arg(name))
+        Load(QStringLiteral("icons/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = Load(QStringLiteral("icons/%1_disabled.png").arg(name))
                                 .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(normal.size(), QSize(32, 32));
     QCOMPARE(disabled.size(), QSize(32, 32));
@@ -356,7 +356,7 @@ void TestResources::icons() {
             QVERIFY2(qAlpha(d) <= qAlpha(n), qPrintable(where + " is more opaque when disabled"));
             if (qAlpha(n) == 0) continue;
             ++drawn;
-            QVERIFY2(isGrey(d), qPrintable(where + " keeps colour when disabled"));
+            QVERIFY2(IsGrey(d), qPrintable(where + " keeps colour when disabled"));
             QVERIFY2(qGray(d) >= qGray(n), qPrintable(where + " is darker when disabled"));
         }
     QVERIFY2(drawn > 32 * 32 / 8, "icon is (nearly) empty");

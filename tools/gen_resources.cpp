@@ -30,7 +30,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Resize handle
 
-QImage drawHandle() {
+QImage DrawHandle() {
     QImage img(7, 7, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int i = 0; i < 7; ++i) {
@@ -47,7 +47,7 @@ QImage drawHandle() {
 // pixels are shown and the title is written in white near the top-left
 // corner, so that corner stays dark and the front disc reaches into view.
 
-void drawPhotoDisc(QPainter& p, QPointF c, double r, double tilt) {
+void DrawPhotoDisc(QPainter& p, QPointF c, double r, double tilt) {
     // Soft shadow on the desk, offset towards the bottom right.
     {
         QRadialGradient shadow(c + QPointF(r * 0.08, r * 0.10), r * 1.12);
@@ -123,7 +123,7 @@ void drawPhotoDisc(QPainter& p, QPointF c, double r, double tilt) {
     p.drawEllipse(c, r * 0.33, r * 0.33);
 }
 
-QImage drawSplash() {
+QImage DrawSplash() {
     QImage img(500, 375, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -145,8 +145,8 @@ QImage drawSplash() {
         p.drawPath(grain);
     }
 
-    drawPhotoDisc(p, QPointF(395, 285), 118, 20);   // the back disc, mostly out of view
-    drawPhotoDisc(p, QPointF(240, 185), 138, 115);  // the front disc, reaching into view
+    DrawPhotoDisc(p, QPointF(395, 285), 118, 20);   // the back disc, mostly out of view
+    DrawPhotoDisc(p, QPointF(240, 185), 138, 115);  // the front disc, reaching into view
 
     // Darken the top-left corner where the title is written in white.
     QRadialGradient vignette(QPointF(60, 30), 150);
@@ -161,14 +161,14 @@ QImage drawSplash() {
 // label side, with a printed label on it. Drawn at each size rather than scaled, so
 // that the small ones stay crisp.
 
-QImage drawAppIcon(int side) {
+QImage DrawAppIcon(int side) {
     QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(side / 2.0, side / 2.0);
     const double r = side * 0.44;
-    drawPhotoDisc(p, c - QPointF(side * 0.02, side * 0.02), r, 115);
+    DrawPhotoDisc(p, c - QPointF(side * 0.02, side * 0.02), r, 115);
 
     // The printed label: a warm ring between the hub and the rim, with two lines of "text".
     const QPointF lc = c - QPointF(side * 0.02, side * 0.02);
@@ -199,10 +199,10 @@ QImage drawAppIcon(int side) {
 // ---------------------------------------------------------------------------
 // Toolbar icons, 32 x 32
 
-constexpr int kIcon = 32;
+constexpr int IconSide = 32;
 const QColor kOutline(60, 64, 72);
 
-void page(QPainter& p, QRectF r, double fold) {
+void Page(QPainter& p, QRectF r, double fold) {
     QPainterPath path;
     path.moveTo(r.left(), r.top());
     path.lineTo(r.right() - fold, r.top());
@@ -227,7 +227,7 @@ void page(QPainter& p, QRectF r, double fold) {
     }
 }
 
-void textLines(QPainter& p, QRectF r, int lines) {
+void TextLines(QPainter& p, QRectF r, int lines) {
     p.setPen(QPen(QColor(140, 150, 170), 1.2));
     for (int i = 0; i < lines; ++i) {
         const double y = r.top() + i * 3.5;
@@ -236,7 +236,7 @@ void textLines(QPainter& p, QRectF r, int lines) {
     }
 }
 
-void landscape(QPainter& p, QRectF r) {
+void Landscape(QPainter& p, QRectF r) {
     p.setPen(QPen(kOutline, 1.2));
     QLinearGradient sky(r.topLeft(), r.bottomLeft());
     sky.setColorAt(0, QColor(90, 160, 235));
@@ -269,8 +269,8 @@ void landscape(QPainter& p, QRectF r) {
     p.drawRect(r);
 }
 
-void iconNew(QPainter& p) {
-    page(p, QRectF(7.5, 3.5, 18, 25), 7);
+void IconNew(QPainter& p) {
+    Page(p, QRectF(7.5, 3.5, 18, 25), 7);
     // A small spark says "new".
     p.setPen(QPen(QColor(240, 170, 20), 1.6, Qt::SolidLine, Qt::RoundCap));
     const QPointF s(8, 6);
@@ -280,7 +280,7 @@ void iconNew(QPainter& p) {
     p.drawLine(s + QPointF(-2.6, 2.6), s + QPointF(2.6, -2.6));
 }
 
-void iconSave(QPainter& p) {
+void IconSave(QPainter& p) {
     QPainterPath body;
     body.moveTo(4.5, 4.5);
     body.lineTo(24.5, 4.5);
@@ -310,9 +310,9 @@ void iconSave(QPainter& p) {
     p.drawLine(QPointF(9.5, 23.5), QPointF(22.5, 23.5));
 }
 
-void iconPrint(QPainter& p) {
+void IconPrint(QPainter& p) {
     // Sheet going in at the back.
-    page(p, QRectF(9.5, 3.5, 13, 10), 0);
+    Page(p, QRectF(9.5, 3.5, 13, 10), 0);
     // Body.
     QLinearGradient g(0, 11, 0, 24);
     g.setColorAt(0, QColor(200, 204, 212));
@@ -324,11 +324,11 @@ void iconPrint(QPainter& p) {
     p.setBrush(QColor(60, 200, 80));
     p.drawEllipse(QPointF(24.5, 15), 1.4, 1.4);
     // Printed sheet coming out at the front.
-    page(p, QRectF(8.5, 19.5, 15, 9), 0);
-    textLines(p, QRectF(11, 22.5, 10, 6), 2);
+    Page(p, QRectF(8.5, 19.5, 15, 9), 0);
+    TextLines(p, QRectF(11, 22.5, 10, 6), 2);
 }
 
-void iconText(QPainter& p) {
+void IconText(QPainter& p) {
     // A serif "T", drawn as an outline so it does not depend on installed fonts.
     QPainterPath t;
     t.moveTo(5, 4);
@@ -356,14 +356,14 @@ void iconText(QPainter& p) {
     p.drawPath(t);
 }
 
-void iconPicture(QPainter& p) {
+void IconPicture(QPainter& p) {
     p.setPen(QPen(kOutline, 1.2));
     p.setBrush(QColor(245, 240, 225));
     p.drawRect(QRectF(2.5, 5.5, 27, 21));
-    landscape(p, QRectF(5.5, 8.5, 21, 15));
+    Landscape(p, QRectF(5.5, 8.5, 21, 15));
 }
 
-void iconColor(QPainter& p) {
+void IconColor(QPainter& p) {
     // Painter's palette with a thumb hole.
     QPainterPath palette;
     palette.addEllipse(QRectF(2.5, 5.5, 27, 22));
@@ -393,17 +393,17 @@ void iconColor(QPainter& p) {
     }
 }
 
-void iconBgPicture(QPainter& p) {
+void IconBgPicture(QPainter& p) {
     // A landscape as the back layer with a page lying on top of it.
-    landscape(p, QRectF(2.5, 3.5, 24, 18));
+    Landscape(p, QRectF(2.5, 3.5, 24, 18));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawRect(QRectF(13, 14, 17, 16));
-    page(p, QRectF(11.5, 12.5, 17, 16), 0);
-    textLines(p, QRectF(14, 16.5, 12, 10), 3);
+    Page(p, QRectF(11.5, 12.5, 17, 16), 0);
+    TextLines(p, QRectF(14, 16.5, 12, 10), 3);
 }
 
-void iconAbout(QPainter& p) {
+void IconAbout(QPainter& p) {
     QRadialGradient g(QPointF(12, 10), 20);
     g.setColorAt(0, QColor(110, 170, 250));
     g.setColorAt(1, QColor(30, 80, 180));
@@ -428,7 +428,7 @@ void iconAbout(QPainter& p) {
     p.drawPath(stem);
 }
 
-void iconOpen(QPainter& p) {
+void IconOpen(QPainter& p) {
     const QColor edge(150, 105, 20);
     // Back of the folder with its tab.
     QPainterPath back;
@@ -443,7 +443,7 @@ void iconOpen(QPainter& p) {
     p.setBrush(QColor(230, 180, 60));
     p.drawPath(back);
     // Sheet peeking out.
-    page(p, QRectF(6.5, 12.5, 17, 10), 0);
+    Page(p, QRectF(6.5, 12.5, 17, 10), 0);
     // Front flap, tipped open.
     QPainterPath flap;
     flap.moveTo(6.5, 15.5);
@@ -459,14 +459,14 @@ void iconOpen(QPainter& p) {
     p.drawPath(flap);
 }
 
-void iconCopy(QPainter& p) {
-    page(p, QRectF(3.5, 3.5, 15, 19), 5);
-    textLines(p, QRectF(6, 10, 9, 10), 3);
-    page(p, QRectF(12.5, 9.5, 15, 19), 5);
-    textLines(p, QRectF(15, 16, 9, 10), 3);
+void IconCopy(QPainter& p) {
+    Page(p, QRectF(3.5, 3.5, 15, 19), 5);
+    TextLines(p, QRectF(6, 10, 9, 10), 3);
+    Page(p, QRectF(12.5, 9.5, 15, 19), 5);
+    TextLines(p, QRectF(15, 16, 9, 10), 3);
 }
 
-void iconPaste(QPainter& p) {
+void IconPaste(QPainter& p) {
     // Clipboard.
     QLinearGradient g(0, 4, 0, 30);
     g.setColorAt(0, QColor(200, 150, 90));
@@ -478,11 +478,11 @@ void iconPaste(QPainter& p) {
     p.setBrush(QColor(200, 205, 212));
     p.drawRoundedRect(QRectF(8.5, 3.5, 9, 5), 1.5, 1.5);
     // Sheet being pasted.
-    page(p, QRectF(13.5, 11.5, 15, 18), 5);
-    textLines(p, QRectF(16, 18, 9, 10), 3);
+    Page(p, QRectF(13.5, 11.5, 15, 18), 5);
+    TextLines(p, QRectF(16, 18, 9, 10), 3);
 }
 
-void iconDelete(QPainter& p) {
+void IconDelete(QPainter& p) {
     QPainterPath cross;
     cross.moveTo(6, 9);
     cross.lineTo(9, 6);
@@ -505,7 +505,7 @@ void iconDelete(QPainter& p) {
     p.drawPath(cross);
 }
 
-void iconUndo(QPainter& p) {
+void IconUndo(QPainter& p) {
     // An arrow that turns back to the left.
     QPainterPath arc;
     arc.moveTo(9, 13);
@@ -526,8 +526,8 @@ void iconUndo(QPainter& p) {
     p.drawPath(head);
 }
 
-QImage drawIcon(void (*draw)(QPainter&)) {
-    QImage img(kIcon, kIcon, QImage::Format_ARGB32_Premultiplied);
+QImage DrawIcon(void (*draw)(QPainter&)) {
+    QImage img(IconSide, IconSide, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -538,7 +538,7 @@ QImage drawIcon(void (*draw)(QPainter&)) {
 
 // The disabled look: no colour, washed out towards white and fainter, the way
 // toolbars usually show an unavailable command.
-QImage disabledFrom(const QImage& icon) {
+QImage DisabledFrom(const QImage& icon) {
     QImage img = icon.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -553,7 +553,7 @@ QImage disabledFrom(const QImage& icon) {
 
 // ---------------------------------------------------------------------------
 
-bool save(const QImage& img, const QDir& dir, const QString& name, int quality = -1) {
+bool Save(const QImage& img, const QDir& dir, const QString& name, int quality = -1) {
     const QString path = dir.filePath(name);
     if (!img.save(path, nullptr, quality)) {
         std::fprintf(stderr, "gen_resources: cannot write %s\n", qPrintable(path));
@@ -583,38 +583,38 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const surface::LabelFormat format : surface::AllLabelFormats) {
         const QString stem = QLatin1String(surface::FormatOf(format).resourceStem);
-        ok &= save(surface::TemplateImage(format, surface::Template::Screen), out,
+        ok &= Save(surface::TemplateImage(format, surface::Template::Screen), out,
                    stem + "_screen.png");
-        ok &= save(surface::TemplateImage(format, surface::Template::Print), out,
+        ok &= Save(surface::TemplateImage(format, surface::Template::Print), out,
                    stem + "_print.png");
-        ok &= save(surface::EdgeOverlayImage(format), out, stem + "_overlay.png");
+        ok &= Save(surface::EdgeOverlayImage(format), out, stem + "_overlay.png");
     }
 
-    ok &= save(drawHandle(), out, "handle.png");
-    ok &= save(drawSplash(), out, "splash.jpg", 90);
+    ok &= Save(DrawHandle(), out, "handle.png");
+    ok &= Save(DrawSplash(), out, "splash.jpg", 90);
 
     const struct {
         const char* name;
         void (*draw)(QPainter&);
     } icons[] = {
-        {"new", iconNew},
-        {"save", iconSave},
-        {"print", iconPrint},
-        {"text", iconText},
-        {"picture", iconPicture},
-        {"color", iconColor},
-        {"bgpicture", iconBgPicture},
-        {"about", iconAbout},
-        {"open", iconOpen},
-        {"copy", iconCopy},
-        {"paste", iconPaste},
-        {"delete", iconDelete},
-        {"undo", iconUndo},
+        {"new", IconNew},
+        {"save", IconSave},
+        {"print", IconPrint},
+        {"text", IconText},
+        {"picture", IconPicture},
+        {"color", IconColor},
+        {"bgpicture", IconBgPicture},
+        {"about", IconAbout},
+        {"open", IconOpen},
+        {"copy", IconCopy},
+        {"paste", IconPaste},
+        {"delete", IconDelete},
+        {"undo", IconUndo},
     };
     for (const auto& i : icons) {
-        const QImage icon = drawIcon(i.draw);
-        ok &= save(icon, out, QStringLiteral("icons/%1.png").arg(QLatin1String(i.name)));
-        ok &= save(disabledFrom(icon), out,
+        const QImage icon = DrawIcon(i.draw);
+        ok &= Save(icon, out, QStringLiteral("icons/%1.png").arg(QLatin1String(i.name)));
+        ok &= Save(DisabledFrom(icon), out,
                    QStringLiteral("icons/%1_disabled.png").arg(QLatin1String(i.name)));
     }
 
@@ -622,7 +622,7 @@ int main(int argc, char** argv) {
     for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(side);
         ok &= out.mkpath(folder);
-        ok &= save(drawAppIcon(side), out,
+        ok &= Save(DrawAppIcon(side), out,
                    folder + QStringLiteral("/example.quennard_orbelline.Orbelline.png"));
     }
 

@@ -205,7 +205,7 @@ void frmLabel::BindEvents() {
     picBG->Events.Click = [this](int16_t) { picBG_Click(); };
     // A click on a screen mask, outside the label's shape, clears the selection display.
     for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
-        mask->Events.Click = [this](int16_t) { ShowMove(0); };
+        mask->Events.Click = [this](int16_t) { ShowMove(elements::selection::None); };
 
     const std::pair<QAction*, void (frmLabel::*)()> commands[] = {
         {PopUp->mnuFont, &frmLabel::mnuFont_Click},
@@ -274,9 +274,9 @@ void frmLabel::LoadSteps() {
     cdlOpen.Flags = ofn::FileMustExist | ofn::HideReadOnly;
 
     Shaper = std::make_unique<forms::clsTransForm>();
-    for (PictureBox* mask : Masks()) Shaper->ShapeMe(Black, -1, nullptr, mask);
+    for (PictureBox* mask : Masks()) Shaper->ShapeMe(Black, clsTransForm::ScanRows, nullptr, mask);
 
-    ShowMove(0);
+    ShowMove(elements::selection::None);
     State.NextLabelIndex = 1;
     State.NextImageIndex = 1;
 

@@ -134,7 +134,7 @@ public:
         BackgroundCommands->SurfaceMouseDown(Button, Shift, X, Y);
     }
     // A click on the empty surface clears the selection display; the current elements stay.
-    void picBG_Click() { ShowMove(0); }
+    void picBG_Click() { ShowMove(elements::selection::None); }
     void lblCD_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
         Text->MouseDown(Index, Button, Shift, X, Y);
     }

@@ -75,19 +75,19 @@ void frmLabel::RecordStep() {
 void frmLabel::Undo() {
     // The editor and the handles belong to the design as it is now.
     txtCD->setVisible(false);
-    ShowMove(0);
+    ShowMove(elements::selection::None);
     if (History.Undo()) Saved.SetQuietly(History.AtSavedState());
 }
 
 void frmLabel::Redo() {
     txtCD->setVisible(false);
-    ShowMove(0);
+    ShowMove(elements::selection::None);
     if (History.Redo()) Saved.SetQuietly(History.AtSavedState());
 }
 
 void frmLabel::ReplaceDesign(const design::DesignData& design) {
     txtCD->setVisible(false);
-    ShowMove(0);
+    ShowMove(elements::selection::None);
     RecordStep();  // what was pending stays a step of its own
     Doc.Assign(design);
     AfterDesignReplaced();
@@ -99,5 +99,5 @@ void frmLabel::AfterDesignReplaced() {
     QRadioButton* const options[] = {Option1, Option2, Option3, Option4};
     if (!options[int(Doc.Format)]->isChecked()) SelectFormat(Doc.Format);
     txtCD->setVisible(false);
-    ShowMove(0);
+    ShowMove(elements::selection::None);
 }

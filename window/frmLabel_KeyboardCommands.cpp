@@ -57,7 +57,8 @@ void frmLabel::CreateKeyCommands() {
     }
     add(QKeySequence::keyBindings(QKeySequence::Delete), QStringLiteral("keyDelete"),
         [this] { RemoveCurrentElement(); });
-    add({QKeySequence(Qt::Key_Escape)}, QStringLiteral("keyEscape"), [this] { ShowMove(0); });
+    add({QKeySequence(Qt::Key_Escape)}, QStringLiteral("keyEscape"),
+        [this] { ShowMove(elements::selection::None); });
     for (const ArrowKey& a : Arrows) {
         const QString name = QStringLiteral("keyMove%1_%2").arg(a.dx).arg(a.dy);
         add({QKeySequence(a.key)}, name,
@@ -102,5 +103,6 @@ void frmLabel::MoveCurrentElement(double dx, double dy) {
     if (!e) return;
     e->Move(e->Left() + dx, e->Top() + dy);
     // Handles shown around the picture go with it.
-    if (LastPressed == ElementKind::Picture && !picPaintResize[0]->isHidden()) ShowMove(2);
+    if (LastPressed == ElementKind::Picture && !picPaintResize[0]->isHidden())
+        ShowMove(elements::selection::Picture);
 }

@@ -121,7 +121,7 @@ void frmLabel::OpenDesign(const QString& fileName) {
         return;
     }
     SelectFormat(Doc.Format);
-    ShowMove(0);
+    ShowMove(elements::selection::None);
     RecordStep();  // opening is one step: undo brings the previous design back
 }
 

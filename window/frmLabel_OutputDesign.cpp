@@ -25,7 +25,8 @@ constexpr imaging::RenderContext PrinterContext{
     .pictureCache = imaging::PictureCachePolicy::OwnCopies};
 
 // Ask before replacing, no read-only box, the explorer-style dialog with long names.
-constexpr int32_t SaveFlags = 0x280006;
+constexpr int32_t SaveFlags =
+    ofn::OverwritePrompt | ofn::HideReadOnly | ofn::Explorer | ofn::LongNames;
 
 // The types the design is saved as, in the save dialog's order: the classic bitmap first
 // and by default, then print-grade pictures, then the design itself.
@@ -68,7 +69,7 @@ SaveType ChosenType(const QString& fileName, int filterIndex) {
 
 void frmLabel::OutputDesign(bool toPrinter) {
     try {
-        ShowMove(0);
+        ShowMove(elements::selection::None);
         txtCD->setVisible(false);
 
         picTMP = Picture(output::RenderSurface(Doc));
