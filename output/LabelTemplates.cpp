@@ -6,8 +6,12 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/Picture.h"
 #include "platform/RuntimeError.h"
@@ -160,18 +164,9 @@ void ReadDisc(QXmlStreamReader& xml, RawTemplate& t) {
     }
 }
 
+// The label element and its layouts; the template's own attributes are taken by
+// TakeAttributes once the template is known to matter.
 void ReadTemplate(QXmlStreamReader& xml, RawTemplate& t) {
-    const QXmlStreamAttributes a = xml.attributes();
-    t.line = static_cast<int>(xml.lineNumber());
-    t.brand = Attribute(a, QLatin1String("brand")).simplified();
-    t.part = Attribute(a, QLatin1String("part")).simplified();
-    t.size = Attribute(a, QLatin1String("size")).trimmed();
-    t.description = Attribute(a, QLatin1String("description")).simplified();
-    if (t.description.isEmpty())
-        t.description = Attribute(a, QLatin1String("_description")).simplified();
-    t.equiv = Attribute(a, QLatin1String("equiv")).simplified();
-    t.width = Attribute(a, QLatin1String("width"));
-    t.height = Attribute(a, QLatin1String("height"));
     while (xml.readNextStartElement()) {
         // The first label element decides what the stock is; gLabels reads only that one.
         if (t.shape == RawTemplate::Shape::None && Ours(xml) &&
@@ -185,6 +180,15 @@ void ReadTemplate(QXmlStreamReader& xml, RawTemplate& t) {
         }
         xml.skipCurrentElement();
     }
+}
+
+void TakeAttributes(const QXmlStreamAttributes& a, RawTemplate& t) {
+    t.size = Attribute(a, QLatin1String("size")).trimmed();
+    t.description = Attribute(a, QLatin1String("description")).simplified();
+    if (t.description.isEmpty())
+        t.description = Attribute(a, QLatin1String("_description")).simplified();
+    t.width = Attribute(a, QLatin1String("width"));
+    t.height = Attribute(a, QLatin1String("height"));
 }
 
 QString Designation(const QString& brand, const QString& part) {
@@ -316,10 +320,11 @@ SheetLayout BuildDisc(const RawTemplate& t, const PaperSizes& papers) {
     // Neighbours may overlap a little (some stock is cut so), but two labels that share
     // more than half their extent are a mistake in the layout, such as a pitch of 0.
     const double apart = std::min(width, height) / 2;
+    const double apartSquared = apart * apart;
     for (qsizetype i = 0; i < layout.centresMm.size(); ++i)
         for (qsizetype j = 0; j < i; ++j) {
             const QPointF d = layout.centresMm[i] - layout.centresMm[j];
-            if (std::hypot(d.x(), d.y()) < apart)
+            if (d.x() * d.x() + d.y() * d.y() < apartSquared)
                 throw Fault{QStringLiteral("labels %1 and %2 lie on top of each other")
                                 .arg(j + 1)
                                 .arg(i + 1)};
@@ -365,14 +370,21 @@ FileTemplates ReadTemplateFile(const QByteArray& bytes, const QString& fileName,
                 continue;
             }
             RawTemplate t;
-            reading = Designation(Attribute(xml.attributes(), QLatin1String("brand")).simplified(),
-                                  Attribute(xml.attributes(), QLatin1String("part")).simplified());
+            // Most templates are of other shapes: of those only brand and part are kept.
+            const QXmlStreamAttributes attributes = xml.attributes();
+            t.line = static_cast<int>(xml.lineNumber());
+            t.brand = Attribute(attributes, QLatin1String("brand")).simplified();
+            t.part = Attribute(attributes, QLatin1String("part")).simplified();
+            t.equiv = Attribute(attributes, QLatin1String("equiv")).simplified();
             ReadTemplate(xml, t);
-            if (xml.hasError()) break;
-            reading.clear();
+            if (xml.hasError()) {
+                reading = Designation(t.brand, t.part);
+                break;
+            }
 
             const QString key = Key(t.brand, t.part);
             const bool valuable = t.shape == RawTemplate::Shape::Disc || !t.equiv.isEmpty();
+            if (valuable) TakeAttributes(attributes, t);
             if (!valuable) {
                 if (!seen.contains(key)) out.otherKeys.append(key);
                 seen.insert(key);
@@ -424,24 +436,35 @@ public:
     void Add(FileTemplates&& file, int folder, QStringList& faults) {
         faults.append(file.faults);
         for (const QString& key : std::as_const(file.otherKeys)) {
-            auto it = slots_.find(key);
-            if (it == slots_.end() || it->folder < folder)
-                slots_.insert(key, Slot{folder, false, {}});
+            const auto it = slots_.find(key);
+            if (it != slots_.end() && it->folder == folder) continue;
+            // A later folder's template of another shape replaces a disc of the same part.
+            if (it != slots_.end()) slots_.erase(it);
+            auto other = others_.find(key);
+            if (other == others_.end())
+                others_.insert(key, folder);
+            else if (*other < folder)
+                *other = folder;
         }
         for (Entry& e : file.entries) {
             const QString key = Key(e.brand, e.part);
+            if (const auto other = others_.constFind(key);
+                other != others_.constEnd() && *other == folder) {
+                faults.append(TemplateFault(e.file, e.line, Designation(e.brand, e.part),
+                                            QStringLiteral("this brand and part is defined "
+                                                           "already in a file read earlier")));
+                continue;
+            }
+            others_.remove(key);
             auto it = slots_.find(key);
             if (it != slots_.end() && it->folder == folder) {
                 faults.append(TemplateFault(
                     e.file, e.line, Designation(e.brand, e.part),
-                    it->disc
-                        ? QStringLiteral("this brand and part is defined already in %1 line %2")
-                              .arg(it->entry.file, QString::number(it->entry.line))
-                        : QStringLiteral("this brand and part is defined already in a file "
-                                         "read earlier")));
+                    QStringLiteral("this brand and part is defined already in %1 line %2")
+                        .arg(it->entry.file, QString::number(it->entry.line))));
                 continue;
             }
-            slots_.insert(key, Slot{folder, true, std::move(e)});
+            slots_.insert(key, Slot{folder, std::move(e)});
         }
         for (const QString& key : std::as_const(file.faultyKeys))
             if (!slots_.contains(key)) faulty_.insert(key);
@@ -449,8 +472,7 @@ public:
 
     LabelTemplateSet Resolve(QStringList faults) {
         QList<const Slot*> discs;
-        for (const Slot& s : std::as_const(slots_))
-            if (s.disc) discs.append(&s);
+        for (const Slot& s : std::as_const(slots_)) discs.append(&s);
         // Hash order changes from run to run; messages and names must not.
         std::sort(discs.begin(), discs.end(), [](const Slot* a, const Slot* b) {
             return std::tie(a->folder, a->entry.file, a->entry.line) <
@@ -502,9 +524,9 @@ public:
     }
 
 private:
+    // A disc template or an alias, and the folder it came from.
     struct Slot {
         int folder = 0;
-        bool disc = false;  // a disc template or an alias
         Entry entry;
     };
     struct Outcome {
@@ -527,6 +549,8 @@ private:
                 break;
             }
             const auto it = slots_.constFind(target);
+            if (it == slots_.constEnd() && others_.contains(target))
+                break;  // the same stock as a label of another shape
             if (it == slots_.constEnd()) {
                 result = {Outcome::Failed,
                           {},
@@ -538,7 +562,6 @@ private:
                                     .arg(e.brand, e.equiv)};
                 break;
             }
-            if (!it->disc) break;  // the same stock as a label of another shape
             if (it->entry.equiv.isEmpty()) {
                 result = {Outcome::Root, target, {}};
                 break;
@@ -563,6 +586,7 @@ private:
     }
 
     QHash<QString, Slot> slots_;
+    QHash<QString, int> others_;  // templates of other shapes, by the folder they came from
     QSet<QString> faulty_;
     QHash<QString, Outcome> outcomes_;
 };
@@ -575,6 +599,32 @@ QByteArray ReadFileBytes(const QString& path, QStringList& faults) {
         faults.append(OneLine(e.Description()));
         return {};
     }
+}
+
+// Each file is read on its own, on every core (the XML reader's tokens are most of the
+// time), and taken in order afterwards, so that what wins and the faults' order do not
+// depend on which thread finished first.
+QList<FileTemplates> ReadTemplateFiles(const QStringList& paths, const PaperSizes& papers) {
+    QList<FileTemplates> read(paths.size());
+    FileTemplates* out = read.data();
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++) {
+            const QByteArray bytes = ReadFileBytes(paths[i], out[i].faults);
+            if (!bytes.isNull()) out[i] = ReadTemplateFile(bytes, paths[i], papers);
+        }
+    };
+    const qsizetype threads =
+        std::min<qsizetype>({paths.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    std::vector<std::thread> helpers;
+    try {
+        for (qsizetype i = 1; i < threads; ++i) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: fewer hands do the same work.
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    return read;
 }
 
 QStringList PathList(const QString& text) {
@@ -758,18 +808,22 @@ LabelTemplateSet ReadLabelTemplates(const QStringList& folders) {
         const QByteArray bytes = ReadFileBytes(file, faults);
         if (!bytes.isNull()) ParsePaperSizes(bytes, file, papers, faults);
     }
-    Collection collection;
+    QStringList paths;
+    QList<int> folderOf;
     const QStringList patterns{QStringLiteral("*-templates.xml"), QStringLiteral("*.template")};
     for (int i = 0; i < folders.size(); ++i) {
         // System entries too (a pipe, a dangling or looping link): each gets its line.
         const QFileInfoList files =
             QDir(folders[i]).entryInfoList(patterns, QDir::Files | QDir::System, QDir::Name);
         for (const QFileInfo& f : files) {
-            const QByteArray bytes = ReadFileBytes(f.filePath(), faults);
-            if (bytes.isNull()) continue;
-            collection.Add(ReadTemplateFile(bytes, f.filePath(), papers), i, faults);
+            paths.append(f.filePath());
+            folderOf.append(i);
         }
     }
+    QList<FileTemplates> read = ReadTemplateFiles(paths, papers);
+    Collection collection;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        collection.Add(std::move(read[i]), folderOf[i], faults);
     return collection.Resolve(std::move(faults));
 }
 

@@ -575,8 +575,8 @@ private slots:
     }
 
     // A system folder and a user folder: the user's template of the same brand and part
-    // wins, an alias may name another folder's stock, a folder's paper list is used, and
-    // a part defined twice within one folder is a fault.
+    // wins (a round label in place of a disc too), an alias may name another folder's stock, a
+    // folder's paper list is used, and a part defined twice within one folder is a fault.
     void foldersMerge() {
         QTemporaryDir dir;
         const QString system = dir.filePath(QStringLiteral("system"));
@@ -595,13 +595,15 @@ private slots:
         };
         Write(system + QStringLiteral("/acme-templates.xml"),
               "<Glabels-templates>" + disc("SHARED", "A4", "58mm") + disc("HALF", "Half", "60mm") +
-                  "</Glabels-templates>");
+                  disc("RELABELLED", "A4", "58mm") + "</Glabels-templates>");
         Write(system + QStringLiteral("/zz-templates.xml"),
               "<Glabels-templates>\n" + disc("HALF", "A4", "40mm") + "</Glabels-templates>");
         Write(user + QStringLiteral("/mine.template"),
               "<Glabels-templates>" + disc("SHARED", "A4", "60mm") +
                   "<Template brand=\"Acme\" part=\"MY-HALF\" equiv=\"HALF\"/>"
-                  "</Glabels-templates>");
+                  "<Template brand=\"Acme\" part=\"RELABELLED\" size=\"A4\">"
+                  "<Label-round id=\"0\" radius=\"20mm\"><Layout nx=\"1\" ny=\"1\"/>"
+                  "</Label-round></Template></Glabels-templates>");
         // Neither a template file nor a paper list by its name.
         Write(user + QStringLiteral("/notes.xml"), "<Glabels-templates>oops");
 
