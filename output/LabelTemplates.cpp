@@ -60,7 +60,11 @@ QString Mm(double value) {
     return Number(value) + QStringLiteral(" mm");
 }
 
+// A value from the file as a message quotes it: a megabyte of attribute makes no line.
 QString Quoted(QStringView text) {
+    constexpr qsizetype Longest = 40;
+    if (text.size() > Longest)
+        return QLatin1Char('"') + text.left(Longest).toString() + QStringLiteral("\u2026\"");
     return QLatin1Char('"') + text.toString() + QLatin1Char('"');
 }
 
@@ -119,7 +123,8 @@ int Count(QStringView text, const QString& what) {
 // A present attribute's text; a null string when it is missing or empty, which templates
 // treat alike.
 QString Attribute(const QXmlStreamAttributes& attributes, QLatin1String name) {
-    return attributes.hasAttribute(name) ? attributes.value(name).toString() : QString();
+    const QStringView value = attributes.value(name);
+    return value.isEmpty() ? QString() : value.toString();
 }
 
 bool Ours(const QXmlStreamReader& xml) {

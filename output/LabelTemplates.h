@@ -40,7 +40,7 @@ struct LabelTemplateSet {
     // Kind Disc, sorted by name ("Brand Part — description (paper, N discs of D mm)"),
     // each brand and part once; an alias ("…, same as Brand Part") is an entry of its own.
     QList<SheetLayout> layouts;
-    // One line per skipped template or unreadable file: "FILE:LINE: Brand Part: cause".
+    // One line per skipped template or unreadable file ("FILE:LINE: Brand Part skipped: cause").
     QStringList faults;
 };
 

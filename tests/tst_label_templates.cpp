@@ -397,6 +397,7 @@ private slots:
         bad("RADIUS-OVERFLOW", "the radius \"1e307in\" is not a length");
         bad("RADIUS-NAN", "the radius \"nan\" is not a length");
         bad("RADIUS-INF", "the radius \"inf\" is not a length");
+        bad("RADIUS-LONG", "the radius \"1111111111111111111111111111111111111111\u2026\" is not");
         bad("PITCH-WORD", "dy \"twice\" is not a length");
         bad("UNKNOWN-PAPER", "its paper size \"A4-ish\" is not known");
         bad("NO-PAPER", "it names no paper size");
