@@ -127,6 +127,12 @@ QString Attribute(const QXmlStreamAttributes& attributes, QLatin1String name) {
     return value.isEmpty() ? QString() : value.toString();
 }
 
+// A text shown to the user (brand, part, description, paper name): control characters,
+// which XML lets through (U+007F and the C1 block), and runs of spaces become one space.
+QString Text(const QXmlStreamAttributes& attributes, QLatin1String name) {
+    return OneLine(Attribute(attributes, name)).simplified();
+}
+
 bool Ours(const QXmlStreamReader& xml) {
     const QStringView ns = xml.namespaceUri();
     return ns.isEmpty() || ns == GlabelsNamespace;
@@ -189,9 +195,8 @@ void ReadTemplate(QXmlStreamReader& xml, RawTemplate& t) {
 
 void TakeAttributes(const QXmlStreamAttributes& a, RawTemplate& t) {
     t.size = Attribute(a, QLatin1String("size")).trimmed();
-    t.description = Attribute(a, QLatin1String("description")).simplified();
-    if (t.description.isEmpty())
-        t.description = Attribute(a, QLatin1String("_description")).simplified();
+    t.description = Text(a, QLatin1String("description"));
+    if (t.description.isEmpty()) t.description = Text(a, QLatin1String("_description"));
     t.width = Attribute(a, QLatin1String("width"));
     t.height = Attribute(a, QLatin1String("height"));
 }
@@ -378,9 +383,9 @@ FileTemplates ReadTemplateFile(const QByteArray& bytes, const QString& fileName,
             // Most templates are of other shapes: of those only brand and part are kept.
             const QXmlStreamAttributes attributes = xml.attributes();
             t.line = static_cast<int>(xml.lineNumber());
-            t.brand = Attribute(attributes, QLatin1String("brand")).simplified();
-            t.part = Attribute(attributes, QLatin1String("part")).simplified();
-            t.equiv = Attribute(attributes, QLatin1String("equiv")).simplified();
+            t.brand = Text(attributes, QLatin1String("brand"));
+            t.part = Text(attributes, QLatin1String("part"));
+            t.equiv = Text(attributes, QLatin1String("equiv"));
             ReadTemplate(xml, t);
             if (xml.hasError()) {
                 reading = Designation(t.brand, t.part);
@@ -739,9 +744,9 @@ void ParsePaperSizes(const QByteArray& bytes, const QString& fileName, PaperSize
             if (Ours(xml) && xml.name() == QLatin1String("Paper-size")) {
                 const QXmlStreamAttributes a = xml.attributes();
                 const QString id = Attribute(a, QLatin1String("id")).trimmed();
-                QString name = Attribute(a, QLatin1String("name")).simplified();
-                if (name.isEmpty()) name = Attribute(a, QLatin1String("_name")).simplified();
-                if (name.isEmpty()) name = id;
+                QString name = Text(a, QLatin1String("name"));
+                if (name.isEmpty()) name = Text(a, QLatin1String("_name"));
+                if (name.isEmpty()) name = OneLine(id).simplified();
                 const int line = static_cast<int>(xml.lineNumber());
                 try {
                     if (id.isEmpty()) throw Fault{QStringLiteral("it has no id")};

@@ -491,19 +491,38 @@ private slots:
         QVERIFY(!set.faults[0].contains(QLatin1Char('\n')));
     }
 
-    // A fault line is one line even where the file's name or a brand holds a line break,
-    // and a "%1" in them stays as written.
-    void faultLinesStayOneLine() {
-        const QByteArray document =
-            "<Glabels-templates><Template brand=\"Line&#10;break %2\" part=\"P&#13;1\" "
-            "size=\"A4\"><Label-cd radius=\"0\"><Layout nx=\"1\" ny=\"1\"/></Label-cd>"
-            "</Template></Glabels-templates>";
-        const LabelTemplateSet set =
-            ParseLabelTemplates(document, QStringLiteral("odd\nname %1.template"));
-        QCOMPARE(set.faults.size(), 1);
-        QVERIFY2(set.faults[0].startsWith(QLatin1String("odd name %1.template:1: Line break %2 P 1 "
-                                                        "skipped: ")),
-                 qPrintable(set.faults[0]));
+    // Names and fault lines are one line of plain text whatever the file holds: line breaks
+    // and the control characters that XML lets through (U+007F, U+0080 to U+009F) become
+    // spaces, and a "%1" in a name stays as written.
+    void oddTexts_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("text");  // the fault line's beginning, or the name
+        QTest::newRow("line breaks and per cent signs in a fault line")
+            << QStringLiteral("odd\nname %1.template")
+            << QByteArray(
+                   "<Glabels-templates><Template brand=\"Line&#10;break %2\" "
+                   "part=\"P&#13;1\" size=\"A4\"><Label-cd radius=\"0\"><Layout nx=\"1\" "
+                   "ny=\"1\"/></Label-cd></Template></Glabels-templates>")
+            << QStringLiteral("odd name %1.template:1: Line break %2 P 1 skipped: ");
+        QTest::newRow("control characters in a name")
+            << QStringLiteral("odd.template")
+            << QByteArray(
+                   "<Glabels-templates><Template brand=\"Acme %1\" part=\"09\x7f"
+                   "3\" "
+                   "size=\"A4\" description=\"CD\xc2\x85labels\"><Label-cd "
+                   "radius=\"58.5mm\"><Layout nx=\"1\" ny=\"1\" x0=\"46mm\" y0=\"20mm\"/>"
+                   "</Label-cd></Template></Glabels-templates>")
+            << QStringLiteral("Acme %1 09 3 \u2014 CD labels (A4, 1 disc of 117.0 mm)");
+    }
+    void oddTexts() {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, document);
+        QFETCH(QString, text);
+        const LabelTemplateSet set = ParseLabelTemplates(document, fileName);
+        QCOMPARE(set.faults.size() + set.layouts.size(), 1);
+        const QString got = set.faults.isEmpty() ? set.layouts[0].name : set.faults[0];
+        QVERIFY2(got.startsWith(text), qPrintable(got));
     }
 
     void builtInPapers_data() {
