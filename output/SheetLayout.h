@@ -27,6 +27,10 @@ struct SheetLayout {
     // Position 1 first: for a grid, row by row from the top, left to right in each row.
     QList<QPointF> centresMm;
     bool cropMarks = false;
+    // Stock read from a gLabels template file (output/LabelTemplates.h); empty otherwise.
+    QString brand, part, description, paperName;
+    QString equivalentOf;  // the same brand's part number whose stock this is, for an alias
+    QSizeF clipMm;         // a disc cut straight to this box around its centre; empty: whole
 
     int Positions() const { return static_cast<int>(centresMm.size()); }
 };

@@ -6,6 +6,7 @@ orbelline_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev zlib1g-dev
   libjpeg62-turbo-dev
   libbenchmark-dev
+  glabels-data
   fonts-wine
   xvfb xauth xdotool imagemagick poppler-utils python3
   # The Debian package (scripts/package, test "package"): dpkg-shlibdeps and dpkg-buildflags,

@@ -1,0 +1,111 @@
+// libFuzzer target for the label template reader. Whatever the bytes, the reader gives disc
+// sheets that print (every label wholly on the paper, every length finite, the hole inside
+// the disc, names unique, each stock found by its own part number) and fault lines of one
+// line each that name the file; read as a paper list, the same bytes give papers of sane
+// sizes only.
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "output/LabelTemplates.h"
+
+namespace {
+
+const QString Name = QStringLiteral("fuzz.template");
+// As far beyond an edge as the reader lets a label go (templates round their inches).
+constexpr double Tolerance = 0.05 + 1e-9;
+
+[[noreturn]] void Fault(const char* what, const QString& detail = {}) {
+    std::fprintf(stderr, "label template fuzzer: %s\n%s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+bool Finite(double v) {
+    return std::isfinite(v);
+}
+
+bool SanePaper(const QSizeF& mm) {
+    return Finite(mm.width()) && Finite(mm.height()) && mm.width() >= 10 && mm.width() <= 2000 &&
+           mm.height() >= 10 && mm.height() <= 2000;
+}
+
+void CheckLine(const QString& line) {
+    if (!line.startsWith(Name + QLatin1Char(':')))
+        Fault("a fault line does not name the file", line);
+    for (QChar c : line)
+        if (c.category() == QChar::Other_Control)
+            Fault("a fault line holds a control character", line);
+}
+
+void CheckLayout(const output::SheetLayout& l, const output::LabelTemplateSet& set) {
+    using output::LabelKind;
+    if (l.kind != LabelKind::Disc || l.cropMarks)
+        Fault("a template gave no plain disc sheet", l.name);
+    if (l.brand.isEmpty() || l.part.isEmpty()) Fault("a sheet without brand or part", l.name);
+    if (!SanePaper(l.paperMm)) Fault("a sheet's paper is not of a sane size", l.name);
+    if (!Finite(l.diameterMm) || !Finite(l.holeMm) || !(l.diameterMm > 0) || l.holeMm < 0 ||
+        l.holeMm >= l.diameterMm)
+        Fault("a disc or its hole is impossible", l.name);
+    if (l.Positions() < 1 || l.Positions() > 500)
+        Fault("a sheet without labels or with too many", l.name);
+    QSizeF box(l.diameterMm, l.diameterMm);
+    if (!l.clipMm.isEmpty()) {
+        box = l.clipMm;
+        if (!Finite(box.width()) || !Finite(box.height()) ||
+            std::min(box.width(), box.height()) <= l.holeMm)
+            Fault("a cut disc leaves nothing around its hole", l.name);
+    }
+    for (const QPointF& c : l.centresMm)
+        if (!Finite(c.x()) || !Finite(c.y()) || c.x() - box.width() / 2 < -Tolerance ||
+            c.y() - box.height() / 2 < -Tolerance ||
+            c.x() + box.width() / 2 > l.paperMm.width() + Tolerance ||
+            c.y() + box.height() / 2 > l.paperMm.height() + Tolerance)
+            Fault("a label lies off the paper", l.name);
+    for (QChar c : l.name)
+        if (c.category() == QChar::Other_Control) Fault("a name holds a control character", l.name);
+    if (!l.equivalentOf.isEmpty()) {
+        bool found = false;
+        for (const output::SheetLayout& other : set.layouts)
+            found |= other.brand == l.brand && other.part == l.equivalentOf &&
+                     other.equivalentOf.isEmpty();
+        if (!found) Fault("an alias names a stock that was not read", l.name);
+    }
+    if (!output::MatchesSearch(l, l.part)) Fault("a stock is not found by its own part", l.name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    output::BuiltInPaperSizes();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    output::PaperSizes papers = output::BuiltInPaperSizes();
+    QStringList paperFaults;
+    output::ParsePaperSizes(bytes, Name, papers, paperFaults);
+    for (const QString& line : paperFaults) CheckLine(line);
+    for (const output::PaperSize& p : papers)
+        if (!SanePaper(p.mm)) Fault("a paper of an impossible size was read", p.name);
+
+    const output::LabelTemplateSet set = output::ParseLabelTemplates(bytes, Name, papers);
+    for (const QString& line : set.faults) CheckLine(line);
+    QSet<QString> names, stock;
+    for (const output::SheetLayout& l : set.layouts) {
+        CheckLayout(l, set);
+        if (names.contains(l.name)) Fault("two sheets of one name", l.name);
+        names.insert(l.name);
+        const QString key = l.brand + QChar(0) + l.part;
+        if (stock.contains(key)) Fault("one brand and part read twice", l.name);
+        stock.insert(key);
+    }
+    return 0;
+}
