@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -408,13 +409,10 @@ public:
             quadratic_.push_back(KindOfFace(laid.fonts[font]).quadratic);
         }
         window_ = DeviceWindow(painter, toDevice_);
-        // Coverage alone draws as black; any other colour comes from a table of shades laid
-        // over the same bytes.
-        black_ = colour == QColor(Qt::black);
-        if (!black_)
-            for (int a = 0; a < 256; ++a)
-                shades_.push_back(
-                    qRgba(colour.red(), colour.green(), colour.blue(), a * colour.alpha() / 255));
+        const QRgb solid = qPremultiply(colour.rgba());
+        for (int a = 0; a < 256; ++a)
+            shades_[size_t(a)] = qRgba(qRed(solid) * a / 255, qGreen(solid) * a / 255,
+                                       qBlue(solid) * a / 255, qAlpha(solid) * a / 255);
     }
 
     bool Takes(const Layout::Glyph& glyph) const {
@@ -446,11 +444,19 @@ public:
         const std::optional<int> y =
             ImageStart(r.y(), r.height(), coverage.height(), slack.top(), slack.bottom());
         if (!x || !y) return false;
-        QImage view(coverage.bits(), coverage.width(), coverage.height(), coverage.bytesPerLine(),
-                    black_ ? QImage::Format_Alpha8 : QImage::Format_Indexed8);
-        if (!black_) view.setColorTable(shades_);
+        // Premultiplied pixels of the pen's colour: Qt blends those straight onto the image,
+        // where coverage alone would be converted, and in parallel, for each glyph.
+        const int width = coverage.width();
+        scratch_.resize(size_t(width) * size_t(coverage.height()));
+        for (int line = 0; line < coverage.height(); ++line) {
+            const uchar* from = coverage.constScanLine(line);
+            QRgb* to = scratch_.data() + size_t(line) * size_t(width);
+            for (int i = 0; i < width; ++i) to[i] = shades_[from[i]];
+        }
+        const QImage shaded(reinterpret_cast<const uchar*>(scratch_.data()), width,
+                            coverage.height(), width * 4, QImage::Format_ARGB32_Premultiplied);
         painter.setWorldTransform(QTransform());
-        painter.drawImage(pixel + QPoint(*x, *y), view);
+        painter.drawImage(pixel + QPoint(*x, *y), shaded);
         return true;
     }
 
@@ -486,8 +492,8 @@ private:
     std::vector<QRawFont> sized_;
     std::vector<bool> quadratic_;
     QRect window_;
-    bool black_ = true;
-    QList<QRgb> shades_;
+    std::array<QRgb, 256> shades_{};
+    std::vector<QRgb> scratch_;
 };
 
 void DrawGlyphs(QPainter& painter, const QColor& colour, const Layout& laid,
