@@ -6,7 +6,7 @@ orbelline_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev zlib1g-dev
   libjpeg62-turbo-dev
   libbenchmark-dev
-  fonts-wine
+  fonts-wine fonts-wqy-zenhei
   xvfb xauth xdotool imagemagick poppler-utils python3
 )
 
