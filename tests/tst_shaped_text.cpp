@@ -681,22 +681,31 @@ private slots:
     }
 
     // Words stay words in a PDF: the glyphs are text in an embedded font, which pdftotext
-    // reads back in order (in its raw mode: it cannot group turned glyphs itself).
+    // reads back in reading order. It reads each glyph's turn as the nearest quarter turn, so
+    // it finds the words of captions over the top, under the bottom and down the spine: in
+    // its raw mode for left-to-right text, in its default mode for right-to-left text.
     void pdfKeepsTheWords_data() {
+        QTest::addColumn<QString>("text");
         QTest::addColumn<TextShape>("shape");
-        QTest::newRow("top") << Arch(0, 150, Side::Top);
-        QTest::newRow("bottom") << Arch(180, 150, Side::Bottom);
-        QTest::newRow("turned") << Turn(90);
+        QTest::addColumn<bool>("raw");
+        const QString words = QStringLiteral("Holiday Photos 2026");
+        QTest::newRow("top") << words << Arch(0, 150, Side::Top) << true;
+        QTest::newRow("bottom") << words << Arch(180, 150, Side::Bottom) << true;
+        QTest::newRow("turned") << words << Turn(90) << true;
+        QTest::newRow("hebrew, top") << QStringLiteral("שלום עולם") << Arch(0, 150) << false;
+        QTest::newRow("hebrew, bottom") << QStringLiteral("שלום עולם") << Arch(180, 150) << false;
     }
     void pdfKeepsTheWords() {
+        QFETCH(QString, text);
         QFETCH(TextShape, shape);
+        QFETCH(bool, raw);
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
         if (pdftotext.isEmpty() || pdffonts.isEmpty()) QSKIP("poppler-utils is not installed");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("arched.pdf"));
-        const ShapedText text(QStringLiteral("Holiday Photos 2026"), CaptionFont(21), shape,
-                              QRectF(150, 200, 200, 30), DiscCentre);
+        const ShapedText shaped(text, CaptionFont(21), shape, QRectF(150, 200, 200, 30),
+                                DiscCentre);
         {
             QPdfWriter pdf(file);
             pdf.setResolution(1200);
@@ -705,7 +714,7 @@ private slots:
             pdf.setPageMargins(QMarginsF());
             QPainter painter(&pdf);
             painter.scale(1200 / 96.0, 1200 / 96.0);
-            text.Draw(painter, Qt::black);
+            shaped.Draw(painter, Qt::black);
         }
         auto run = [](const QString& program, const QStringList& arguments) {
             QProcess process;
@@ -713,8 +722,12 @@ private slots:
             if (!process.waitForFinished(60000) || process.exitCode() != 0) return QString();
             return QString::fromUtf8(process.readAllStandardOutput());
         };
-        const QString words = run(pdftotext, {QStringLiteral("-raw"), file, QStringLiteral("-")});
-        QCOMPARE(words.simplified(), QStringLiteral("Holiday Photos 2026"));
+        QStringList arguments = {file, QStringLiteral("-")};
+        if (raw) arguments.prepend(QStringLiteral("-raw"));
+        QString words = run(pdftotext, arguments);
+        // Right-to-left lines come marked with embedding controls.
+        words.remove(QChar(0x202B)).remove(QChar(0x202C));
+        QCOMPARE(words.simplified(), text);
         const QStringList fonts =
             run(pdffonts, {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         // A header, a rule, and a line for each font.
