@@ -60,6 +60,10 @@ constexpr double TightestSpacingPerEm = -0.25;
 // A turn this close to a whole number of turns is no turn: a drag that comes back to 0
 // must draw the caption as straight text again, not as turned glyphs a hair off it.
 constexpr double WholeTurnDegrees = 1e-9;
+// Characters a turned or arched caption shows at most. Each glyph's character is found by a
+// search along the whole line, so a layout costs the square of the caption's length; the
+// largest ring on a label holds a couple of thousand letters of the smallest font.
+constexpr qsizetype MaxShapedCharacters = 2048;
 // Prefix layouts kept while fitting long captions; a caption of thousands of characters
 // must not keep thousands of them.
 constexpr size_t MaxPrefixes = 64;
@@ -522,6 +526,13 @@ void DrawGlyphs(QPainter& painter, const QColor& colour, const Layout& laid,
 ShapedText::ShapedText(const QString& text, const QFont& layoutFont, const TextShape& shape,
                        const QRectF& straightBox, QPointF centre)
     : text_(text), oneLine_(OneLine(text)), font_(layoutFont) {
+    if (oneLine_.size() > MaxShapedCharacters) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, oneLine_);
+        finder.setPosition(MaxShapedCharacters);
+        if (!finder.isAtBoundary()) finder.toPreviousBoundary();
+        oneLine_.truncate(std::max<qsizetype>(0, finder.position()));
+        cut_ = true;
+    }
     straightAscent_ = QFontMetricsF(font_).ascent();
     SetPlace(straightBox, centre);
     shape_.kind = TextShape::Kind::Straight;
@@ -579,6 +590,7 @@ void ShapedText::Relayout() {
         prefixes_.clear();
     }
     drawn_ = whole_;
+    truncated_ = cut_;
     const double room = 2 * Pi * shape_.radius;
     if (shape_.kind == TextShape::Kind::Arched && whole_->width > room) Fit(room);
     Replace();

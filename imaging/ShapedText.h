@@ -66,6 +66,9 @@ public:
     // outlines (past 64 device pixels) as FreeType's turned glyph images; Painter always
     // leaves them to QPainter::drawGlyphRun. Other devices (PDF, printers) always get glyph
     // runs, so that their text stays text.
+    //
+    // Draw may run on several threads at once, as the bands of a large image do; the setters
+    // belong to the thread that made the caption.
     enum class GlyphRoute { Fastest, Painter };
     void Draw(QPainter& painter, const QColor& colour,
               GlyphRoute route = GlyphRoute::Fastest) const;
@@ -77,7 +80,8 @@ public:
     // the straight box for straight captions.
     bool Contains(QPointF surfacePixel) const;
     // An arched caption longer than its circle shows the part from its start (in reading
-    // order) that fits, centred on its angle.
+    // order) that fits, centred on its angle. Turned and arched captions show no more than
+    // their first 2048 characters.
     bool Truncated() const { return truncated_; }
     // The side an arched caption is drawn on; Top for the other kinds.
     TextShape::Side ResolvedSide() const;
@@ -120,6 +124,7 @@ private:
     std::map<int, std::shared_ptr<const Layout>> prefixes_;
     // Glyph runs belong to the thread that laid them out; other threads lay out their own.
     QThread* layoutThread_ = nullptr;
+    bool cut_ = false;  // the text was longer than a shaped caption shows
     bool truncated_ = false;
     std::vector<GlyphPlacement> placements_;
     // Underline and strike-out, centred on their lines, in surface pixels.

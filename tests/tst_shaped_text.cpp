@@ -572,6 +572,10 @@ private slots:
         QTest::newRow("right to left")
             << QStringLiteral("שלום עולם ומלואו שלום עולם") << 25.0 << 0.0 << true;
         QTest::newRow("not a letter fits") << words << 1.0 << 0.0 << true;
+        // A caption from a damaged design may be of any length.
+        const QString endless = words.repeated(3000);
+        QTest::newRow("endless on a small ring") << endless << 150.0 << 0.0 << true;
+        QTest::newRow("endless on a huge ring") << endless << 100000.0 << 0.0 << true;
     }
     void longCaptionsAreCut() {
         QFETCH(QString, text);
@@ -609,7 +613,7 @@ private slots:
             QVERIFY2(last - first <= 360 + 1e-9, qPrintable(QString::number(last - first)));
             QVERIFY(std::abs((first + last) / 2 - 210) < 1e-6);
             // A larger circle takes the whole caption back.
-            if (cut && radius > 1) {
+            if (cut && radius > 1 && text.size() < 2048) {
                 TextShape wide = shaped.Shape();
                 wide.radius = 2000;
                 wide.spacing = 0;
