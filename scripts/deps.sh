@@ -6,8 +6,10 @@ orbelline_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev zlib1g-dev
   libjpeg62-turbo-dev
   libbenchmark-dev
+  # The installed label templates that the template reader is tested on.
   glabels-data
-  fonts-wine
+  # The Tahoma clone; a font with Chinese glyphs for captions that fall back to it.
+  fonts-wine fonts-wqy-zenhei
   xvfb xauth xdotool imagemagick poppler-utils python3
   # The Debian package (scripts/package, test "package"): dpkg-shlibdeps and dpkg-buildflags,
   # file for CPack, lintian.
