@@ -9,7 +9,6 @@
 
 #include "basics/Units.h"
 #include "forms/DialogService.h"
-#include "window/frmLabel.h"
 
 using basics::TwipsToPixels;
 
@@ -162,9 +161,4 @@ void frmAbout::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(BorderColour);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void frmLabel::ShowAbout() {
-    frmAbout box(this);
-    box.exec();
 }

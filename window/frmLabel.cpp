@@ -13,6 +13,7 @@
 #include "output/Render.h"
 #include "surface/LabelPictures.h"
 #include "surface/SurfaceGeometry.h"
+#include "window/frmAbout.h"
 #include "window/frmPopUp.h"
 
 using namespace basics;
@@ -310,6 +311,11 @@ void frmLabel::Toolbar1_ButtonClick(const QString& Key) {
 
 void frmLabel::Toolbar2_ButtonClick(const QString& Key) {
     if (Key == QLatin1String("kHelp")) ShowAbout();
+}
+
+void frmLabel::ShowAbout() {
+    frmAbout box(this);
+    box.exec();
 }
 
 void frmLabel::PopupMenu(QMenu* menu) {

@@ -105,7 +105,7 @@ public:
     void ShowCorner() { Handles->ShowCorner(); }
     void PlaceCorners() { Handles->PlaceCorners(); }
 
-    // --- Label formats (app/FormatSelection.cpp) ------------------------------------
+    // --- Label formats (frmLabel_FormatSelection.cpp) ------------------------------------
     void SelectFormat(surface::LabelFormat format);  // the option buttons' click handlers
     double NewElementTop() const override;
 
@@ -115,19 +115,19 @@ public:
     void InsertText() { Text->InsertText(); }
     void InsertPicture(bool asBackground) { Pictures->InsertPicture(asBackground, cdlOpen); }
     void ChangeBackgroundColor() { BackgroundCommands->ChangeBackgroundColor(cdlColor); }
-    void OutputDesign(bool toPrinter);  // app/OutputDesign.cpp
-    void NewDesign();                   // app/DesignLifecycle.cpp
-    void ClearDesign();                 // app/DesignLifecycle.cpp
+    void OutputDesign(bool toPrinter);  // frmLabel_OutputDesign.cpp
+    void NewDesign();                   // frmLabel_DesignLifecycle.cpp
+    void ClearDesign();                 // frmLabel_DesignLifecycle.cpp
     // The save question before a non-empty design is replaced (New Design, opening,
     // closing): true when the caller may go on, the design saved or given up.
-    bool AskToSaveDesign();  // app/DesignLifecycle.cpp
+    bool AskToSaveDesign();  // frmLabel_DesignLifecycle.cpp
     // Counts the elements that still exist, so that one inserted and removed again leaves
-    // an empty design (app/DesignLifecycle.cpp).
+    // an empty design (frmLabel_DesignLifecycle.cpp).
     void RecountElements();
-    bool IsLabelLoaded(int index) const;  // app/DesignLifecycle.cpp
-    bool IsImageLoaded(int index) const;  // app/DesignLifecycle.cpp
+    bool IsLabelLoaded(int index) const;  // frmLabel_DesignLifecycle.cpp
+    bool IsImageLoaded(int index) const;  // frmLabel_DesignLifecycle.cpp
     bool QueryUnload();                   // true keeps the window open
-    void ShowAbout();                     // app/frmAbout.cpp
+    void ShowAbout();
 
     // --- Event handlers ---------------------------------------------------------------
     void picBG_MouseDown(int Button, int Shift, double X, double Y) {
@@ -189,7 +189,7 @@ public:
     void mnuRemovImg_Click() { Pictures->Remove(); }
     void mnuRemoveBG_Click() { BackgroundCommands->RemovePicture(); }
 
-    // --- Undo and redo (app/EditHistory.cpp) -----------------------------------------
+    // --- Undo and redo (frmLabel_EditHistory.cpp) -----------------------------------------
     // Every command changes the document directly; at each step boundary (the end of a
     // toolbar, menu or key command, a mouse button released on the surface or a handle, the
     // inline editor closing) RecordStep turns whatever changed since the last boundary into
@@ -201,7 +201,7 @@ public:
     void Redo();
     void ReplaceDesign(const design::DesignData& design);
 
-    // --- Keyboard (app/KeyboardCommands.cpp) ------------------------------------------
+    // --- Keyboard (frmLabel_KeyboardCommands.cpp) ------------------------------------------
     // What Delete and the arrow keys act on: the kind of element pressed last, its current
     // element of that kind.
     enum class ElementKind { None, Text, Picture };
@@ -212,13 +212,13 @@ public:
     // The window's key commands, disabled while the inline editor has the keyboard.
     std::vector<QAction*> KeyCommands;
 
-    // --- Recovery after a crash (app/CrashRecovery.cpp) -------------------------------
+    // --- Recovery after a crash (frmLabel_CrashRecovery.cpp) -------------------------------
     // Null once the window has unloaded: a clean close keeps no copy.
     std::unique_ptr<design::RecoveryFile> Recovery;
     // Offered once, just after the load: restores the design a crashed session left.
     void OfferRecovery();
 
-    // --- Opening designs and dropped files (app/OpenDesign.cpp) ----------------------
+    // --- Opening designs and dropped files (frmLabel_OpenDesign.cpp) ----------------------
     // Replaces the design by a design file's, after the save question New Design asks; a
     // file that cannot be read is reported and leaves the design exactly as it was.
     void OpenDesign(const QString& fileName);
@@ -240,10 +240,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Step boundaries and the current element's kind, from the surface, the handles and the
-    // inline editor (app/EditHistory.cpp).
+    // inline editor (frmLabel_EditHistory.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Dropped files (app/OpenDesign.cpp).
+    // Dropped files (frmLabel_OpenDesign.cpp).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -263,17 +263,17 @@ private:
     void CreateControls();
     void CreateToolbars();
     void BindEvents();
-    void CreateOpenCommands();  // app/OpenDesign.cpp
+    void CreateOpenCommands();  // frmLabel_OpenDesign.cpp
     void LoadSteps();
     void Form_Unload();
     QAction* AddButton(QToolBar* bar, const QString& key, const QString& icon, const QString& tip);
 
     // Undo, redo, keyboard and recovery, wired once the controls exist.
-    void CreateStepBoundaries();      // app/EditHistory.cpp
-    void CreateKeyCommands();         // app/KeyboardCommands.cpp
-    void CreateRecovery();            // app/CrashRecovery.cpp
-    void AfterDesignReplaced();       // app/EditHistory.cpp
-    void EnableKeyCommands(bool on);  // app/KeyboardCommands.cpp
+    void CreateStepBoundaries();      // frmLabel_EditHistory.cpp
+    void CreateKeyCommands();         // frmLabel_KeyboardCommands.cpp
+    void CreateRecovery();            // frmLabel_CrashRecovery.cpp
+    void AfterDesignReplaced();       // frmLabel_EditHistory.cpp
+    void EnableKeyCommands(bool on);  // frmLabel_KeyboardCommands.cpp
 
     bool unloaded_ = false;
 };

@@ -13,8 +13,8 @@ using namespace forms;
 namespace {
 
 // One pixel, and ten with Shift.
-constexpr double Nudge = 15;
-constexpr double LongNudge = 150;
+constexpr double Nudge = basics::TwipsPerPixel;
+constexpr double LongNudge = 10 * basics::TwipsPerPixel;
 
 struct ArrowKey {
     Qt::Key key;
