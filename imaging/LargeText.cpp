@@ -2,8 +2,6 @@
 
 #include <QFont>
 #include <QGlyphRun>
-#include <QHash>
-#include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
@@ -12,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "imaging/FontFaces.h"
 
 namespace imaging {
 
@@ -29,23 +29,6 @@ bool PlainText(const QString& text) {
             return false;
     }
     return true;
-}
-
-// A font FreeType can render at any size as one grey coverage map per glyph: outlines, and
-// no colour layers or colour bitmaps. Asked once per face, since the tables are copied out.
-bool ScalableGreyFont(const QRawFont& font) {
-    static QMutex mutex;
-    static QHash<QString, bool> known;
-    const QString key = font.familyName() + QLatin1Char('\n') + font.styleName() +
-                        QLatin1Char('\n') + QString::number(int(font.weight())) +
-                        QLatin1Char('\n') + QString::number(int(font.style()));
-    const QMutexLocker lock(&mutex);
-    const auto found = known.constFind(key);
-    if (found != known.constEnd()) return *found;
-    auto has = [&](const char* tag) { return !font.fontTable(tag).isEmpty(); };
-    const bool outlines = has("glyf") || has("CFF ") || has("CFF2");
-    const bool colour = has("COLR") || has("CBDT") || has("sbix") || has("SVG ");
-    return known[key] = outlines && !colour;
 }
 
 // What the painter lets through, in device pixels.
@@ -98,7 +81,8 @@ bool DrawLargeText(QPainter& painter, const QFont& font, QPointF origin, const Q
     QRect covered;
     for (const QGlyphRun& run : line.glyphRuns()) {
         QRawFont sized = run.rawFont();
-        if (!ScalableGreyFont(sized)) return false;
+        // One grey coverage map per glyph: outlines, no colour layers or bitmaps.
+        if (!KindOfFace(sized).greyOutlines) return false;
         sized.setPixelSize(sized.pixelSize() * scale);
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();

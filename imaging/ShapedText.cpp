@@ -2,8 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QHash>
-#include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
@@ -16,6 +14,8 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+
+#include "imaging/FontFaces.h"
 
 namespace imaging {
 
@@ -264,30 +264,6 @@ QRectF Bounds(const Layout& laid, const std::vector<GlyphPlacement>& placed,
         all |= lines.boundingRect().adjusted(-half, -half, half, half);
     }
     return all.isNull() ? QRectF() : all.adjusted(-1, -1, 1, 1);
-}
-
-struct FaceKind {
-    bool greyOutlines = false;  // outlines without colour layers or colour bitmaps
-    bool quadratic = false;     // TrueType outlines, as opposed to PostScript (cubic) ones
-};
-
-// What FreeType makes of a face. Asked once per face: the tables are copied out.
-FaceKind KindOfFace(const QRawFont& font) {
-    static QMutex mutex;
-    static QHash<QString, FaceKind> known;
-    const QString key = font.familyName() + QLatin1Char('\n') + font.styleName() +
-                        QLatin1Char('\n') + QString::number(int(font.weight())) +
-                        QLatin1Char('\n') + QString::number(int(font.style()));
-    const QMutexLocker lock(&mutex);
-    const auto found = known.constFind(key);
-    if (found != known.constEnd()) return *found;
-    auto has = [&](const char* tag) { return !font.fontTable(tag).isEmpty(); };
-    FaceKind kind;
-    kind.quadratic = has("glyf");
-    const bool outlines = kind.quadratic || has("CFF ") || has("CFF2");
-    const bool colour = has("COLR") || has("CBDT") || has("sbix") || has("SVG ");
-    kind.greyOutlines = outlines && !colour;
-    return known[key] = kind;
 }
 
 // FreeType's fixed-point product of a 26.6 coordinate and a 16.16 factor, rounded.

@@ -38,19 +38,6 @@
 
 using namespace basics;
 
-namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-}  // namespace
-
 class TestBasics : public QObject {
     Q_OBJECT
 private slots:
@@ -77,7 +64,7 @@ private slots:
         QFETCH(int, expected);
         QFETCH(bool, overflows);
         if (overflows) {
-            QCOMPARE(errorOf([&] { CInt(value); }), err::Overflow);
+            QCOMPARE(kit::ErrorOf([&] { CInt(value); }), err::Overflow);
         } else {
             QCOMPARE(int(CInt(value)), expected);
         }

@@ -55,15 +55,6 @@ using namespace forms;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 // A surface with a recording of every mouse event its controls and itself receive.
 struct Surface {
     QWidget top;
@@ -145,14 +136,14 @@ private slots:
         copy.Events.Click(copy.Index());
         QVERIFY(clicked);  // the bindings came along
 
-        QCOMPARE(errorOf([&] { labels.Load(3); }), err::ObjectAlreadyLoaded);
-        QCOMPARE(errorOf([&] { labels(4); }), err::ControlArrayElementMissing);
-        QCOMPARE(errorOf([&] { labels.Unload(4); }), err::ControlArrayElementMissing);
-        QCOMPARE(errorOf([&] { labels.Unload(0); }), err::CannotUnloadDesignTimeControl);
-        QCOMPARE(errorOf([&] { labels.Load(32768); }), err::Overflow);
+        QCOMPARE(kit::ErrorOf([&] { labels.Load(3); }), err::ObjectAlreadyLoaded);
+        QCOMPARE(kit::ErrorOf([&] { labels(4); }), err::ControlArrayElementMissing);
+        QCOMPARE(kit::ErrorOf([&] { labels.Unload(4); }), err::ControlArrayElementMissing);
+        QCOMPARE(kit::ErrorOf([&] { labels.Unload(0); }), err::CannotUnloadDesignTimeControl);
+        QCOMPARE(kit::ErrorOf([&] { labels.Load(32768); }), err::Overflow);
         QCOMPARE(labels.UBound(), 3);
         labels.Unload(3);
-        QCOMPARE(errorOf([&] { labels(3); }), err::ControlArrayElementMissing);
+        QCOMPARE(kit::ErrorOf([&] { labels(3); }), err::ControlArrayElementMissing);
         QCOMPARE(box.StackingOrder().size(), size_t(1));
     }
 
@@ -161,8 +152,8 @@ private slots:
         PictureBox box(&host);
         ImageControl image(&box.Content());
         image.SetWidth(0);
-        QCOMPARE(errorOf([&] { image.SetWidth(-1); }), err::InvalidPropertyValue);
-        QCOMPARE(errorOf([&] { image.SetHeight(-0.5); }), err::InvalidPropertyValue);
+        QCOMPARE(kit::ErrorOf([&] { image.SetWidth(-1); }), err::InvalidPropertyValue);
+        QCOMPARE(kit::ErrorOf([&] { image.SetHeight(-0.5); }), err::InvalidPropertyValue);
         QCOMPARE(image.Width(), 0.0f);
     }
 
@@ -412,7 +403,7 @@ private slots:
         QCOMPARE(d.FileName, QStringLiteral("before"));
         d.CancelError = true;
         dialogs.AnswerCancel();
-        QCOMPARE(errorOf([&] { d.ShowSave(); }), err::CancelSelected);
+        QCOMPARE(kit::ErrorOf([&] { d.ShowSave(); }), err::CancelSelected);
         dialogs.AnswerSave(QStringLiteral("/tmp/x.bmp"));
         d.ShowSave();
         QCOMPARE(d.FileName, QStringLiteral("/tmp/x.bmp"));

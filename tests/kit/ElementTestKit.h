@@ -13,10 +13,22 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <functional>
 
+#include "basics/RuntimeError.h"
 #include "kit/TestSupport.h"
 
 namespace kit {
+
+// The number of the run-time error `f` raises, or 0 when it raises none.
+inline int ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const basics::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
 
 // --- Picture files ------------------------------------------------------------------------
 
