@@ -604,7 +604,7 @@ private:
 QByteArray ReadFileBytes(const QString& path, QStringList& faults) {
     try {
         return basics::ReadRegularFile(path, MaxFileBytes, basics::err::InvalidFileFormat,
-                                         QStringLiteral("a label template file"));
+                                       QStringLiteral("a label template file"));
     } catch (const basics::RuntimeError& e) {
         faults.append(OneLine(e.Description()));
         return {};
