@@ -160,6 +160,7 @@ void LabelSheetTab::Build() {
     cboPosition_->setObjectName(QStringLiteral("cboPosition"));
     lblPositionDesign_ = new QLabel;
     lblPositionDesign_->setObjectName(QStringLiteral("lblPositionDesign"));
+    lblPositionDesign_->setWordWrap(true);
     cmdPositionFile_ = new QPushButton(QStringLiteral("Design file..."));
     cmdPositionFile_->setObjectName(QStringLiteral("cmdPositionFile"));
     cmdPositionThis_ = new QPushButton(ThisDesign);
@@ -169,14 +170,11 @@ void LabelSheetTab::Build() {
     lblDesignProblem_->setPalette(warning);
     grpDesigns_ = new QGroupBox(QStringLiteral("Design for each position"));
     auto* designs = new QFormLayout(grpDesigns_);
-    auto* which = new QHBoxLayout;
-    which->addWidget(cboPosition_);
-    which->addWidget(lblPositionDesign_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdPositionThis_);
     buttons->addWidget(cmdPositionFile_);
-    buttons->addStretch(1);
-    designs->addRow(which);
+    designs->addRow(cboPosition_);
+    designs->addRow(lblPositionDesign_);
     designs->addRow(buttons);
     designs->addRow(lblDesignProblem_);
 
@@ -191,7 +189,6 @@ void LabelSheetTab::Build() {
     left->addLayout(form);
     left->addWidget(grpCalibration_);
     left->addWidget(grpRing_);
-    left->addWidget(grpDesigns_);
     left->addStretch(1);
 
     preview_ = new SheetPreview;
@@ -199,9 +196,13 @@ void LabelSheetTab::Build() {
         cboPosition_->setCurrentIndex(p - 1);
         TogglePosition(p);
     };
+    // Beside the preview whose labels it names, so that the tab grows no taller.
+    auto* right = new QVBoxLayout;
+    right->addWidget(preview_, 1);
+    right->addWidget(grpDesigns_);
     auto* whole = new QHBoxLayout(this);
     whole->addLayout(left, 1);
-    whole->addWidget(preview_);
+    whole->addLayout(right);
 
     auto refresh = [this] { Refresh(); };
     connect(txtSearch_, &QLineEdit::textChanged, this, [this] { Refill(); });
@@ -371,7 +372,8 @@ void LabelSheetTab::ShowRing() {
 void LabelSheetTab::ShowPositionDesign() {
     const SheetLayout* layout = ChosenLayout();
     const int position = cboPosition_->currentIndex() + 1;
-    grpDesigns_->setVisible(layout != nullptr);
+    // A sheet of one label has nothing to choose between.
+    grpDesigns_->setVisible(layout && layout->Positions() > 1);
     const auto it = positionDesigns_.constFind(position);
     const bool own = it != positionDesigns_.constEnd();
     lblPositionDesign_->setText(own ? QFileInfo(it->fileName).fileName() : ThisDesign);
