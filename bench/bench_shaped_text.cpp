@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "BenchSupport.h"
-#include "imaging/ShapedText.h"
 #include "imaging/LargeText.h"
+#include "imaging/ShapedText.h"
 
 using imaging::ShapedText;
 using imaging::TextShape;
@@ -125,7 +125,7 @@ static void BM_StraightCaptionsAt600DpiAsLabelsDo(benchmark::State& state) {
     DrawAt600Dpi(state, [&](QPainter& painter) {
         for (size_t i = 0; i < captions.texts.size(); ++i)
             if (!imaging::DrawLargeText(painter, captions.fonts[i], captions.baselines[i],
-                                         captions.texts[i], Qt::black))
+                                        captions.texts[i], Qt::black))
                 state.SkipWithError("a caption was not drawn as glyph images");
     });
 }
