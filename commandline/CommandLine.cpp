@@ -4,11 +4,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "basics/RuntimeError.h"
 #include "design/DesignFile.h"
+#include "design/Document.h"
 #include "forms/FaceFont.h"
 #include "output/Export.h"
+#include "output/LabelTemplates.h"
 #include "output/SheetLayout.h"
 
 namespace {
@@ -26,7 +31,10 @@ struct Options {
                            QStringLiteral("n")};
     QCommandLineOption sheet{QStringLiteral("sheet"),
                              QStringLiteral("Prints the design onto the label sheet layout "
-                                            "<name> (the export must be a PDF)."),
+                                            "<name>, a whole name or a brand and part such as "
+                                            "\"Avery L6043\" (the export must be a PDF). "
+                                            "Several designs go on the chosen positions in "
+                                            "order."),
                              QStringLiteral("name")};
     QCommandLineOption positions{QStringLiteral("positions"),
                                  QStringLiteral("The sheet's positions to print, e.g. 1,2 or "
@@ -51,8 +59,9 @@ void SetUp(QCommandLineParser& parser, const Options& o) {
     parser.addVersionOption();
     parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.listSheets});
     parser.addPositionalArgument(QStringLiteral("design"),
-                                 QStringLiteral("A design file (.orbl) to open or export."),
-                                 QStringLiteral("[design]"));
+                                 QStringLiteral("A design file (.orbl) to open or export; "
+                                                "with --sheet, one for each position."),
+                                 QStringLiteral("[design...]"));
 }
 
 CommandLine Fail(const QString& message) {
@@ -72,30 +81,65 @@ int Error(const QString& message, int status) {
     return status;
 }
 
-int Export(const CommandLine& line) {
-    QList<int> positions;
-    if (!line.sheet.isEmpty()) {
-        const output::SheetLayoutSet set = output::LoadSheetLayouts();
-        const output::SheetLayout* layout = output::FindSheetLayout(set.layouts, line.sheet);
-        if (!layout)
-            return Error(QStringLiteral("there is no label sheet layout named '%1' (see "
-                                        "--list-sheets).")
-                             .arg(line.sheet),
+// The layout --sheet names: the program's own and the user's are looked through first, so
+// that the template files are read only for a name they alone can have.
+std::optional<output::SheetLayout> SheetNamed(const QString& name, QString* error) {
+    const output::SheetLayoutSet own = output::LoadSheetLayouts();
+    if (const output::SheetLayout* layout = output::FindSheetLayout(own.layouts, name))
+        return *layout;
+    const output::SheetLayoutSet all = output::LoadAllSheetLayouts();
+    if (const output::SheetLayout* layout = output::ResolveSheetLayout(all.layouts, name, error))
+        return *layout;
+    return std::nullopt;
+}
+
+int ExportSheet(const CommandLine& line) {
+    QString why;
+    const std::optional<output::SheetLayout> layout = SheetNamed(line.sheet, &why);
+    if (!layout) return Error(QStringLiteral("--sheet: ") + why, CommandLine::UsageError);
+    const QString positionsText = line.positions.trimmed();
+    auto chosen = output::ParsePositions(positionsText, layout->Positions(), &why);
+    if (!chosen) return Error(QStringLiteral("--positions: ") + why, CommandLine::UsageError);
+    const qsizetype designs = line.designs.size();
+    if (designs > 1) {
+        if (positionsText.isEmpty() && designs > layout->Positions())
+            return Error(QStringLiteral("%1 designs do not fit the %2 positions of the label "
+                                        "sheet \"%3\".")
+                             .arg(designs)
+                             .arg(layout->Positions())
+                             .arg(layout->name),
                          CommandLine::UsageError);
-        QString why;
-        const auto chosen = output::ParsePositions(line.positions, layout->Positions(), &why);
-        if (!chosen) return Error(QStringLiteral("--positions: ") + why, CommandLine::UsageError);
-        positions = *chosen;
+        if (!positionsText.isEmpty() && designs != chosen->size())
+            return Error(QStringLiteral("%1 designs for %2 positions: give one design for each "
+                                        "position of --positions.")
+                             .arg(designs)
+                             .arg(chosen->size()),
+                         CommandLine::UsageError);
+        if (positionsText.isEmpty()) chosen->clear();
     }
+    // Every design is read and checked before anything is written.
+    std::vector<std::unique_ptr<design::Document>> documents;
+    QList<output::SheetDesignFile> files;
+    for (const QString& fileName : line.designs) {
+        documents.push_back(std::make_unique<design::Document>());
+        documents.back()->Assign(design::ReadDesignFile(fileName));
+        files.append({fileName, documents.back().get()});
+        if (const QString misfit = output::DesignMisfit(files.back(), *layout); !misfit.isEmpty())
+            return Error(QStringLiteral("'%1' was not written: %2.").arg(line.output, misfit),
+                         CommandLine::Failed);
+    }
+    output::ExportSheet(files, line.output, *layout, *chosen);
+    return CommandLine::Success;
+}
+
+int Export(const CommandLine& line) {
     try {
+        if (!line.sheet.isEmpty()) return ExportSheet(line);
         design::Document document;
         document.Assign(design::ReadDesignFile(line.design));
-        if (line.sheet.isEmpty())
-            output::ExportDesign(document, line.output,
-                                 output::ExportKindForFile(line.output, output::ExportKind::Bitmap),
-                                 line.dpi);
-        else
-            output::ExportSheet(document, line.output, line.sheet, positions);
+        output::ExportDesign(document, line.output,
+                             output::ExportKindForFile(line.output, output::ExportKind::Bitmap),
+                             line.dpi);
     } catch (const basics::RuntimeError& e) {
         return Error(e.Description(), CommandLine::Failed);
     } catch (const std::exception& e) {
@@ -105,7 +149,8 @@ int Export(const CommandLine& line) {
 }
 
 int ListSheets() {
-    const output::SheetLayoutSet set = output::LoadSheetLayouts();
+    // Skipped templates are told on the error output, one line each, as they are read.
+    const output::SheetLayoutSet set = output::LoadAllSheetLayouts();
     // A faulty user file hides only the user's layouts: say so, and list the rest.
     if (!set.error.isEmpty()) PrintLine(stderr, QStringLiteral("orbelline: ") + set.error);
     for (const QString& name : output::SheetLayoutNames(set.layouts)) PrintLine(stdout, name);
@@ -132,9 +177,11 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     }
 
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1)
+    // Only a label sheet has a place for each of several designs.
+    if (files.size() > 1 && !(parser.isSet(o.exportTo) && parser.isSet(o.sheet)))
         return Fail(QStringLiteral("one design file at a time, not %1.").arg(files.size()));
-    if (!files.isEmpty()) line.design = QFileInfo(files.first()).absoluteFilePath();
+    for (const QString& file : files) line.designs.append(QFileInfo(file).absoluteFilePath());
+    if (!files.isEmpty()) line.design = line.designs.first();
 
     if (parser.isSet(o.listSheets)) {
         if (parser.optionNames().size() > 1 || !files.isEmpty())

@@ -7,7 +7,8 @@
 
 // What the program's arguments ask for. Exports, the sheet list, help and version run
 // without a window and without the single-copy lock; everything else starts the program,
-// with at most one design file to open.
+// with at most one design file to open. Only a label sheet export takes several designs,
+// one for each chosen position.
 struct CommandLine {
     enum class Action { Window, Export, ListSheets, Help, Version, Error };
 
@@ -17,7 +18,8 @@ struct CommandLine {
     static constexpr int UsageError = 2;  // the arguments are wrong
 
     Action action = Action::Window;
-    QString design;  // absolute; empty when none was given
+    QString design;       // absolute; empty when none was given
+    QStringList designs;  // every design given, absolute, `design` first
     QString output;
     int dpi = output::DefaultExportDpi;
     QString sheet;

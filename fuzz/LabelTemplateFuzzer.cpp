@@ -1,10 +1,11 @@
 // libFuzzer target for the label template reader. Whatever the bytes, the reader gives disc
 // sheets that print (every label wholly on the paper, every length finite, the hole inside
-// the disc, names unique, each stock found by its own part number) and fault lines of one
-// line each that name the file; read as a paper list, the same bytes give papers of sane
-// sizes only.
+// the disc, names unique, each stock found by its own part number, a bleed in range and a
+// printed shape within the label's box and bleed) and fault lines of one line each that name
+// the file; read as a paper list, the same bytes give papers of sane sizes only.
 
 #include <QByteArray>
+#include <QPainterPath>
 #include <QSet>
 #include <QString>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 
 #include "output/LabelTemplates.h"
+#include "output/SheetPrinter.h"
 
 namespace {
 
@@ -76,6 +78,13 @@ void CheckLayout(const output::SheetLayout& l, const output::LabelTemplateSet& s
         if (!found) Fault("an alias names a stock that was not read", l.name);
     }
     if (!output::MatchesSearch(l, l.part)) Fault("a stock is not found by its own part", l.name);
+    const double bleed = output::SheetBleedMm(l);
+    if (!(bleed >= 0 && bleed <= output::MaxBleedMm)) Fault("a bleed out of range", l.name);
+    const QRectF shape = output::LabelShape(l, {}, bleed).boundingRect();
+    const double slack = 1e-6 + 2 * bleed;
+    if (shape.isEmpty() || shape.width() > std::min(box.width(), l.diameterMm) + slack ||
+        shape.height() > std::min(box.height(), l.diameterMm) + slack)
+        Fault("a label prints beyond its box and bleed", l.name);
 }
 
 }  // namespace
@@ -107,5 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (stock.contains(key)) Fault("one brand and part read twice", l.name);
         stock.insert(key);
     }
+    // Whatever the names, looking one up answers without a fault.
+    if (!set.layouts.isEmpty())
+        output::ResolveSheetLayout(set.layouts, set.layouts.first().part, nullptr);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "output/Render.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
+#include "surface/LabelFormat.h"
 #include "surface/LabelGeometry.h"
 #include "surface/SurfaceGeometry.h"
 
@@ -216,11 +217,39 @@ void ExportSheet(const design::Document& document, const QString& fileName,
         basics::CannotWrite(fileName, QStringLiteral("the label sheet \"%1\" does not fit a "
                                                      "design of this label format")
                                           .arg(layoutName));
+    ExportSheet({{QString(), &document}}, fileName, *layout, positions);
+}
+
+QString DesignMisfit(const SheetDesignFile& design, const SheetLayout& layout) {
+    if (LayoutFitsFormat(layout, design.document->Format)) return {};
+    return QStringLiteral(
+               "the design '%1' is a %2 label, which the label sheet \"%3\" does "
+               "not take")
+        .arg(design.fileName, QLatin1String(surface::FormatOf(design.document->Format).name),
+             layout.name);
+}
+
+void ExportSheet(const QList<SheetDesignFile>& designs, const QString& fileName,
+                 const SheetLayout& layout, const QList<int>& positions) {
+    for (const SheetDesignFile& d : designs)
+        if (const QString misfit = DesignMisfit(d, layout); !misfit.isEmpty())
+            basics::CannotWrite(fileName, misfit);
+    QList<int> chosen = EffectivePositions(layout, positions);
+    if (designs.size() > 1) {
+        if (positions.isEmpty()) chosen = chosen.mid(0, designs.size());
+        if (chosen.size() != designs.size())
+            basics::CannotWrite(fileName,
+                                QStringLiteral("%1 designs do not go on %2 positions one each")
+                                    .arg(designs.size())
+                                    .arg(chosen.size()));
+    }
+    QList<SheetDesign> sheetDesigns;
+    for (const SheetDesignFile& d : designs) sheetDesigns.append(SheetDesignOf(*d.document));
     const QByteArray bytes = WritePdf([&](QPdfWriter& pdf, const imaging::RenderContext& context) {
         SheetChoice choice;
-        choice.layoutName = layout->name;
-        choice.positions = positions;
-        PrintSheets(pdf, *layout, choice, SheetDesignOf(document), context);
+        choice.layoutName = layout.name;
+        choice.positions = chosen;
+        PrintSheets(pdf, layout, choice, DesignsOnPositions(sheetDesigns, chosen), context);
     });
     basics::WriteFileAtomically(fileName, bytes);
 }

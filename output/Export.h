@@ -54,4 +54,21 @@ SheetDesign SheetDesignOf(const design::Document& document);
 void ExportSheet(const design::Document& document, const QString& fileName,
                  const QString& layoutName, const QList<int>& positions);
 
+// A design read from a file, for a sheet of several designs.
+struct SheetDesignFile {
+    QString fileName;
+    const design::Document* document = nullptr;
+};
+
+// Why a design cannot go on a layout, naming its file; empty when it can.
+QString DesignMisfit(const SheetDesignFile& design, const SheetLayout& layout);
+
+// Prints designs onto `layout` as a PDF, with no printer's calibration: one design on every
+// chosen position (empty `positions`: all), several on the chosen positions in order
+// (empty `positions`: the first ones), one each. Raises a basics::RuntimeError for a design
+// that does not suit the layout (naming its file), more designs than positions, or a
+// failed write.
+void ExportSheet(const QList<SheetDesignFile>& designs, const QString& fileName,
+                 const SheetLayout& layout, const QList<int>& positions);
+
 }  // namespace output

@@ -705,7 +705,10 @@ bool DiameterMatches(double diameter, const QString& number) {
 }
 
 bool MatchesWord(const SheetLayout& layout, QString word) {
-    const QString* texts[] = {&layout.brand, &layout.part, &layout.description, &layout.paperName};
+    // The program's own layouts and the user's have a name only: it says the same things.
+    static const QString none;
+    const QString* texts[] = {&layout.brand, &layout.part, &layout.description, &layout.paperName,
+                              layout.part.isEmpty() ? &layout.name : &none};
     QString number = word;
     number.replace(QLatin1Char(','), QLatin1Char('.'));
     if (number.endsWith(QLatin1String("mm"), Qt::CaseInsensitive)) number.chop(2);
@@ -717,7 +720,8 @@ bool MatchesWord(const SheetLayout& layout, QString word) {
     if (!number.contains(QLatin1Char('.')) && number.size() <= 6 &&
         number.toInt() == layout.Positions())
         return true;
-    if (layout.kind == LabelKind::Disc && DiameterMatches(layout.diameterMm, number)) return true;
+    if (layout.IsRound() && DiameterMatches(layout.diameterMm, number)) return true;
+    if (layout.kind == LabelKind::DiscTray && DiameterMatches(layout.discMm, number)) return true;
     for (const QString* text : texts)
         if (NumberInText(*text, word)) return true;
     return false;
@@ -844,6 +848,15 @@ LabelTemplateSet LoadLabelTemplates(const QStringList& folders, std::FILE* error
             std::fprintf(errorOutput, "%s\n", line.toUtf8().constData());
         std::fflush(errorOutput);
     }
+    return set;
+}
+
+SheetLayoutSet LoadAllSheetLayouts(const QString& userFile, const QStringList& folders,
+                                   std::FILE* errorOutput) {
+    SheetLayoutSet set = LoadSheetLayouts(userFile);
+    LabelTemplateSet templates = LoadLabelTemplates(folders, errorOutput);
+    set.layouts.append(std::move(templates.layouts));
+    set.templateFaults = std::move(templates.faults);
     return set;
 }
 

@@ -68,6 +68,13 @@ LabelTemplateSet ReadLabelTemplates(const QStringList& folders = LabelTemplateFo
 LabelTemplateSet LoadLabelTemplates(const QStringList& folders = LabelTemplateFolders(),
                                     std::FILE* errorOutput = stderr);
 
+// Every layout a user can print on: LoadSheetLayouts(userFile), then the disc templates of
+// `folders` (LoadLabelTemplates, its fault lines kept in templateFaults too). A template
+// never replaces a built-in or user layout: it is an entry of its own.
+SheetLayoutSet LoadAllSheetLayouts(const QString& userFile = UserSheetFile(),
+                                   const QStringList& folders = LabelTemplateFolders(),
+                                   std::FILE* errorOutput = stderr);
+
 // Whether a layout is one a user looks for with `query`: every word, regardless of case,
 // must be found in the brand, the part, the description or the paper's name ("a4",
 // "letter"), or, for a number, be the disc's diameter (117 finds 117.4 mm, 117.4 too;

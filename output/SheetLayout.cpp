@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <cmath>
 
+#include "output/LabelTemplates.h"
+
 namespace output {
 
 namespace {
@@ -217,6 +219,20 @@ SheetLayout ParseLayout(const QJsonValue& v) {
     return layout;
 }
 
+QString Simplified(const QString& text) {
+    return text.simplified().toCaseFolded();
+}
+
+// The candidates of an ambiguous or unknown name, as a message lists them.
+QString Candidates(const QList<const SheetLayout*>& found) {
+    constexpr qsizetype Shown = 8;
+    QStringList names;
+    for (qsizetype i = 0; i < found.size() && i < Shown; ++i)
+        names.append(QLatin1Char('"') + found[i]->name + QLatin1Char('"'));
+    if (found.size() > Shown) names.append(QStringLiteral("and %1 more").arg(found.size() - Shown));
+    return names.join(QStringLiteral(", "));
+}
+
 int LineOf(const QByteArray& text, int offset) {
     return static_cast<int>(text.left(offset).count('\n')) + 1;
 }
@@ -276,6 +292,39 @@ std::optional<QList<SheetLayout>> ParseSheetLayouts(const QByteArray& json, cons
     return layouts;
 }
 
+SheetLayout DiscTrayLayout(double discMm) {
+    // The printable ring of common discs: 116 mm on 120 mm discs, 76 mm on 80 mm discs,
+    // from a 43 mm hub (the drivers' own defaults).
+    constexpr double RimMm = 2;
+    constexpr double HubMm = 43;
+    // Pages are measured in whole points by PDF and by the drivers: the disc's square to the
+    // nearest, so that the disc's centre is the page's exactly.
+    constexpr double MmPerPoint = 25.4 / 72;
+    const double sideMm = std::round(discMm / MmPerPoint) * MmPerPoint;
+    SheetLayout layout;
+    layout.name = QStringLiteral("Printable disc, %1 mm (disc tray)").arg(discMm);
+    layout.kind = LabelKind::DiscTray;
+    layout.discMm = discMm;
+    layout.paperMm = QSizeF(sideMm, sideMm);
+    layout.diameterMm = discMm - 2 * RimMm;
+    layout.holeMm = HubMm;
+    layout.centresMm = {QPointF(sideMm / 2, sideMm / 2)};
+    return layout;
+}
+
+SheetLayout WithRing(const SheetLayout& layout, const PrintableRing& ring) {
+    if (layout.kind != LabelKind::DiscTray) return layout;
+    SheetLayout ringed = layout;
+    const double outer = ring.outerMm > 0 ? ring.outerMm : layout.diameterMm;
+    const double inner = ring.innerMm > 0 ? ring.innerMm : layout.holeMm;
+    if (outer <= layout.discMm + Tolerance && inner >= MinRingInnerMm - Tolerance &&
+        outer - inner >= MinRingWidthMm - Tolerance) {
+        ringed.diameterMm = outer;
+        ringed.holeMm = inner;
+    }
+    return ringed;
+}
+
 SheetLayoutSet LoadSheetLayouts(const QString& userFile) {
     SheetLayoutSet set;
     QFile builtIn(BuiltInFile);
@@ -289,6 +338,7 @@ SheetLayoutSet LoadSheetLayouts(const QString& userFile) {
         set.error = QStringLiteral("The label sheet file '%1' was not read: %2.")
                         .arg(BuiltInFile, builtIn.errorString());
     }
+    set.layouts << DiscTrayLayout(120) << DiscTrayLayout(80);
     if (userFile.isEmpty() || !QFile::exists(userFile)) return set;
 
     QFile file(userFile);
@@ -315,6 +365,8 @@ SheetLayoutSet LoadSheetLayouts(const QString& userFile) {
 
 bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format) {
     const surface::LabelFormatRecord& f = surface::FormatOf(format);
+    if (layout.kind == LabelKind::DiscTray)
+        return f.trayDiscMm > 0 && std::abs(layout.discMm - f.trayDiscMm) < 0.5;
     if (layout.kind != f.stock) return false;
     return layout.kind == LabelKind::Insert ||
            (layout.diameterMm >= f.minDiscMm && layout.diameterMm < f.maxDiscMm);
@@ -337,6 +389,39 @@ QStringList SheetLayoutNames(const QList<SheetLayout>& layouts) {
 const SheetLayout* FindSheetLayout(const QList<SheetLayout>& layouts, const QString& name) {
     for (const SheetLayout& layout : layouts)
         if (layout.name == name) return &layout;
+    return nullptr;
+}
+
+const SheetLayout* ResolveSheetLayout(const QList<SheetLayout>& layouts, const QString& text,
+                                      QString* error) {
+    if (const SheetLayout* exact = FindSheetLayout(layouts, text)) return exact;
+    const QString wanted = Simplified(text);
+    QList<const SheetLayout*> byBrandAndPart, byPart;
+    for (const SheetLayout& l : layouts) {
+        if (l.part.isEmpty()) continue;
+        if (Simplified(l.brand + QLatin1Char(' ') + l.part) == wanted) byBrandAndPart.append(&l);
+        if (Simplified(l.part) == wanted) byPart.append(&l);
+    }
+    for (const QList<const SheetLayout*>* found : {&byBrandAndPart, &byPart}) {
+        if (found->size() == 1) return found->first();
+        if (found->size() > 1) {
+            if (error)
+                *error = QStringLiteral("the label sheet '%1' is not unique: it may be %2.")
+                             .arg(text.simplified(), Candidates(*found));
+            return nullptr;
+        }
+    }
+    if (error) {
+        // What a search finds helps where a brand was left out or a word misspelt.
+        QList<const SheetLayout*> near;
+        if (!text.trimmed().isEmpty())
+            for (const SheetLayout& l : layouts)
+                if (MatchesSearch(l, text)) near.append(&l);
+        *error = QStringLiteral("there is no label sheet '%1' (see --list-sheets)")
+                     .arg(text.simplified()) +
+                 (near.isEmpty() ? QStringLiteral(".")
+                                 : QStringLiteral("; it may be %1.").arg(Candidates(near)));
+    }
     return nullptr;
 }
 

@@ -12,8 +12,9 @@
 
 namespace output {
 
-// What the label stock holds at each position: a disc label (with its centre hole) or a
-// plain page on which a case insert is cut out along crop marks.
+// What the label stock holds at each position: a disc label (with its centre hole), a
+// plain page on which a case insert is cut out along crop marks, or a printable disc in a
+// printer's disc tray.
 using surface::LabelKind;
 
 // One kind of label sheet: the paper and where every label sits on it. Lengths are in
@@ -22,8 +23,11 @@ struct SheetLayout {
     QString name;
     QSizeF paperMm;
     LabelKind kind = LabelKind::Disc;
-    double diameterMm = 0;  // disc labels only
-    double holeMm = 0;      // disc labels only
+    // Disc labels: the label's diameter and its hole's. Printable discs: the printable
+    // ring's outer and inner diameters, outside and inside which no ink goes.
+    double diameterMm = 0;
+    double holeMm = 0;
+    double discMm = 0;  // printable discs: the disc's own diameter, the page's side
     // Position 1 first: for a grid, row by row from the top, left to right in each row.
     QList<QPointF> centresMm;
     bool cropMarks = false;
@@ -33,16 +37,37 @@ struct SheetLayout {
     QSizeF clipMm;         // a disc cut straight to this box around its centre; empty: whole
 
     int Positions() const { return static_cast<int>(centresMm.size()); }
+    bool IsRound() const { return kind != LabelKind::Insert; }
 };
+
+// The printable ring of a printable disc as a user sets it for a printer; 0 keeps the
+// layout's own.
+struct PrintableRing {
+    double outerMm = 0;
+    double innerMm = 0;
+};
+// Ink inside the disc's 15 mm hole lands on the tray; a ring narrower than this is a slip.
+constexpr double MinRingInnerMm = 15;
+constexpr double MinRingWidthMm = 5;
+
+// The printable disc layouts that come with the program, by the disc's diameter (120 or 80
+// mm): the page is the disc's square, the disc's centre the page's.
+SheetLayout DiscTrayLayout(double discMm);
+// The layout with `ring` applied where it is a printable disc's and can be printed (within
+// the disc, from MinRingInnerMm, at least MinRingWidthMm wide); otherwise unchanged.
+SheetLayout WithRing(const SheetLayout& layout, const PrintableRing& ring);
 
 // The built-in layouts and those of the user's file.
 struct SheetLayoutSet {
-    // Built-in layouts in their file's order; a user layout with a built-in's name takes
-    // its place, the user's other layouts follow in their file's order.
+    // Built-in layouts in their file's order, then the printable discs; a user layout with a
+    // built-in's name takes its place, the user's other layouts follow in their file's
+    // order.
     QList<SheetLayout> layouts;
     // Empty, or one message naming the user's file and what is wrong with it. A user file
     // with any fault is ignored as a whole; the built-in layouts are always there.
     QString error;
+    // The label templates skipped, one line each (output/LabelTemplates.h).
+    QStringList templateFaults;
 };
 
 // Where the user's own layouts are read from: sheets.json in the program's configuration
@@ -58,14 +83,20 @@ std::optional<QList<SheetLayout>> ParseSheetLayouts(const QByteArray& json, cons
                                                     QString* error);
 
 // Whether a layout suits a label format, by the stock the format prints on: discs of 100 mm
-// and more take the Standard ring, smaller discs the Mini Disk ring, insert sheets either
-// case insert.
+// and more take the Standard ring, discs from 60 mm up to 100 mm the Mini Disk ring, insert
+// sheets either case insert; printable discs of 120 mm the Standard ring, of 80 mm the Mini
+// Disk ring.
 bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format);
 QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts, surface::LabelFormat format);
 
 // The layouts' names in order, one per layout (for --list-sheets).
 QStringList SheetLayoutNames(const QList<SheetLayout>& layouts);
 const SheetLayout* FindSheetLayout(const QList<SheetLayout>& layouts, const QString& name);
+// The layout a user names: by its whole name, else by brand and part ("Avery L6043",
+// regardless of case and spacing), else by a part number that only one brand has. Null,
+// with `error` set to a message that names the candidates, when none or several match.
+const SheetLayout* ResolveSheetLayout(const QList<SheetLayout>& layouts, const QString& text,
+                                      QString* error);
 
 // Reads a choice of positions such as "1,2" or "1-3, 6" for a sheet of `count` labels:
 // ascending, without repeats; empty text means every position. On a fault returns nothing

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "basics/RuntimeError.h"
@@ -54,11 +56,14 @@ QTransform LabelToPaper(const SheetLayout& layout, int position, const SheetCali
     return QTransform::fromScale(Scale(c), Scale(c)) * QTransform::fromTranslate(at.x(), at.y());
 }
 
-// The label's extent in its own frame: the disc's square, or the insert's size (unknown
-// when the design gives none).
+// The label's extent in its own frame: the disc's square (its box where it is cut), or the
+// insert's size (unknown when the design gives none).
 QSizeF LabelSizeMm(const SheetLayout& layout, const SheetDesign& design) {
-    if (layout.kind == LabelKind::Disc) return {layout.diameterMm, layout.diameterMm};
-    return design.labelSizePx * MmPerPixel;
+    if (!layout.IsRound()) return design.labelSizePx * MmPerPixel;
+    if (!layout.clipMm.isEmpty())
+        return {std::min(layout.clipMm.width(), layout.diameterMm),
+                std::min(layout.clipMm.height(), layout.diameterMm)};
+    return {layout.diameterMm, layout.diameterMm};
 }
 
 QPen Pen(const QColor& colour, double widthMm, Qt::PenStyle style = Qt::SolidLine) {
@@ -98,20 +103,44 @@ void PaintOutline(QPainter& painter, const SheetLayout& layout, QSizeF size, boo
     painter.setPen(Pen(chosen ? OutlineChosen : OutlineOther, OutlinePenMm,
                        chosen ? Qt::SolidLine : Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
-    if (layout.kind == LabelKind::Disc) {
-        const double r = layout.diameterMm / 2, h = layout.holeMm / 2;
-        painter.drawEllipse(QPointF(), r, r);
-        if (h > 0) painter.drawEllipse(QPointF(), h, h);
-    } else if (!size.isEmpty()) {
-        painter.drawRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size));
+    painter.drawPath(LabelShape(layout, size, 0));
+    // A label's hole is cut out of the stock; a printable disc's hub is part of its ring.
+    if (layout.kind == LabelKind::Disc && layout.holeMm > 0)
+        painter.drawEllipse(QPointF(), layout.holeMm / 2, layout.holeMm / 2);
+    if (layout.kind == LabelKind::DiscTray) {
+        painter.setPen(Pen(OutlineOther, OutlinePenMm, Qt::DashLine));
+        painter.drawEllipse(QPointF(), layout.discMm / 2, layout.discMm / 2);
     }
 }
 
-void BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout& layout) {
+// The page a layout prints on: a printer's disc-tray size for a printable disc where it
+// offers one, else the layout's paper.
+QPageLayout PageLayoutOn(QPagedPaintDevice& device, const SheetLayout& layout) {
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (layout.kind == LabelKind::DiscTray && printer &&
+        printer->outputFormat() == QPrinter::NativeFormat) {
+        if (const auto tray =
+                DiscTrayPageSize(QPrinterInfo(*printer).supportedPageSizes(), layout.discMm))
+            return QPageLayout(*tray, QPageLayout::Portrait, QMarginsF());
+    }
+    return SheetPageLayout(layout);
+}
+
+// Begins painting a layout's page; returns how far the layout's paper stands from the
+// page's top-left corner in millimetres (a disc-tray page of another size than the disc's
+// square has the same centre).
+QPointF BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout& layout) {
     auto* printer = dynamic_cast<QPrinter*>(&device);
     // The labels are placed from the paper's corner, not from the printable area's.
     if (printer) printer->setFullPage(true);
-    device.setPageLayout(SheetPageLayout(layout));
+    const QPageLayout page = PageLayoutOn(device, layout);
+    device.setPageLayout(page);
+    const QSizeF pageMm = page.fullRect(QPageLayout::Millimeter).size();
+    const QPointF shift = layout.kind == LabelKind::DiscTray
+                              ? QPointF(pageMm.width() - layout.paperMm.width(),
+                                        pageMm.height() - layout.paperMm.height()) /
+                                    2
+                              : QPointF();
     if (!painter.begin(&device)) {
         QString target = QStringLiteral("the printer");
         if (printer)
@@ -125,6 +154,13 @@ void BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout& la
     // A label is a picture for the eye: no lossy compression on its way to the page.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setRenderHint(QPainter::Antialiasing);
+    return shift;
+}
+
+void ShiftBy(QPainter& painter, QPointF mm) {
+    if (mm.isNull()) return;
+    const QPaintDevice* device = painter.device();
+    painter.translate(mm.x() * device->logicalDpiX() / 25.4, mm.y() * device->logicalDpiY() / 25.4);
 }
 
 // One graduated line from `from` along `dir` (a unit vector): ticks every millimetre across
@@ -153,18 +189,79 @@ void PaintGraduation(QPainter& painter, QPointF from, QPointF dir, QPointF acros
 
 double SheetBleedMm(const SheetLayout& layout) {
     double bleed = MaxBleedMm;
+    if (layout.kind == LabelKind::DiscTray) return 0;
     if (layout.kind != LabelKind::Disc) return bleed;
+    const QSizeF box = layout.clipMm;
     for (qsizetype i = 0; i < layout.centresMm.size(); ++i)
         for (qsizetype j = 0; j < i; ++j) {
             const QPointF d = layout.centresMm[i] - layout.centresMm[j];
-            bleed = std::min(bleed, (std::hypot(d.x(), d.y()) - layout.diameterMm) / 2);
+            double gap = std::hypot(d.x(), d.y()) - layout.diameterMm;
+            // Cut discs stand apart by their boxes as well: whichever gap is wider holds.
+            if (!box.isEmpty())
+                gap = std::max(
+                    gap, std::max(std::abs(d.x()) - box.width(), std::abs(d.y()) - box.height()));
+            bleed = std::min(bleed, gap / 2);
         }
     return std::max(bleed, 0.0);
 }
 
+std::optional<QPageSize> DiscTrayPageSize(const QList<QPageSize>& offered, double discMm) {
+    static const QRegularExpression five(QStringLiteral("^cd[ _-]?5[ _-]?inch"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression three(QStringLiteral("^cd[ _-]?3[ _-]?inch"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression custom(QStringLiteral("^cd[ _-]?custom"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& own = discMm >= 100 ? five : three;
+    for (const QRegularExpression* pattern : {&own, &custom})
+        for (const QPageSize& size : offered)
+            if (size.isValid() &&
+                (pattern->match(size.key()).hasMatch() || pattern->match(size.name()).hasMatch()))
+                return size;
+    return std::nullopt;
+}
+
+QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double growMm) {
+    QPainterPath shape;
+    if (layout.kind == LabelKind::DiscTray) {
+        shape.addEllipse(QPointF(), layout.diameterMm / 2, layout.diameterMm / 2);
+        if (layout.holeMm > 0) shape.addEllipse(QPointF(), layout.holeMm / 2, layout.holeMm / 2);
+        return shape;  // odd-even fill: the hub is left out
+    }
+    if (layout.kind == LabelKind::Disc) {
+        const double r = layout.diameterMm / 2 + growMm;
+        shape.addEllipse(QPointF(), r, r);
+        if (!layout.clipMm.isEmpty()) {
+            const QSizeF box = layout.clipMm + QSizeF(2 * growMm, 2 * growMm);
+            QPainterPath cut;
+            cut.addRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box));
+            shape = shape.intersected(cut);
+        }
+        return shape;
+    }
+    if (!insertSizeMm.isEmpty()) {
+        const QSizeF box = insertSizeMm + QSizeF(2 * growMm, 2 * growMm);
+        shape.addRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box));
+    }
+    return shape;
+}
+
+SheetDesignSet DesignsOnPositions(const QList<SheetDesign>& designs, const QList<int>& positions) {
+    if (designs.size() == 1) return designs.first();
+    SheetDesignSet set;
+    for (qsizetype i = 0; i < designs.size() && i < positions.size(); ++i)
+        set.byPosition.insert(positions[i], designs[i]);
+    return set;
+}
+
 QPageLayout SheetPageLayout(const SheetLayout& layout) {
-    return QPageLayout(QPageSize(layout.paperMm, QPageSize::Millimeter), QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Millimeter);
+    // A printable disc's square is no paper of any list: taken as it is, never the nearest
+    // standard size.
+    const QPageSize size =
+        layout.kind == LabelKind::DiscTray
+            ? QPageSize(layout.paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch)
+            : QPageSize(layout.paperMm, QPageSize::Millimeter);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
 QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& positions) {
@@ -182,26 +279,22 @@ QTransform DesignToPaperMm(const SheetLayout& layout, int position,
 }
 
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
-                const SheetCalibration& calibration, const SheetDesign& design,
+                const SheetCalibration& calibration, const SheetDesignSet& designs,
                 const imaging::RenderContext& context, bool outlines) {
     painter.save();
     UseMillimetres(painter);
     const QTransform paper = painter.worldTransform();
     const QList<int> chosen = EffectivePositions(layout, positions);
-    const QSizeF size = LabelSizeMm(layout, design);
     const double bleed = SheetBleedMm(layout);
 
     for (int position : chosen) {
+        const SheetDesign& design = designs.For(position);
+        const QSizeF size = LabelSizeMm(layout, design);
         const QTransform label = LabelToPaper(layout, position, calibration) * paper;
         painter.save();
         painter.setWorldTransform(label);
         // The design beyond the label prints as bleed, up to where a neighbour begins.
-        QPainterPath clip;
-        if (layout.kind == LabelKind::Disc)
-            clip.addEllipse(QPointF(), size.width() / 2 + bleed, size.height() / 2 + bleed);
-        else if (!size.isEmpty())
-            clip.addRect(QRectF(-size.width() / 2 - bleed, -size.height() / 2 - bleed,
-                                size.width() + 2 * bleed, size.height() + 2 * bleed));
+        const QPainterPath clip = LabelShape(layout, size, bleed);
         if (!clip.isEmpty()) painter.setClipPath(clip);
         if (design.paint) {
             painter.setWorldTransform(
@@ -211,7 +304,7 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
             painter.restore();
         }
         painter.restore();
-        if (layout.cropMarks) {
+        if (layout.cropMarks && layout.kind == LabelKind::Insert) {
             painter.save();
             painter.setWorldTransform(label);
             PaintCropMarks(painter, size, bleed);
@@ -222,6 +315,7 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
     if (outlines) {
         // Where the labels really are: without the printer's calibration.
         for (int position = 1; position <= layout.Positions(); ++position) {
+            const QSizeF size = LabelSizeMm(layout, designs.For(position));
             painter.save();
             painter.setWorldTransform(LabelToPaper(layout, position, {}) * paper);
             const bool isChosen = chosen.contains(position);
@@ -237,20 +331,24 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
     painter.restore();
 }
 
-void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const SheetChoice& choice,
-                 const SheetDesign& design, const imaging::RenderContext& context, bool outlines) {
+void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const SheetChoice& choice,
+                 const SheetDesignSet& designs, const imaging::RenderContext& context,
+                 bool outlines) {
+    const SheetLayout layout = WithRing(unringed, choice.ring);
     QPainter painter;
-    BeginOn(painter, device, layout);
+    const QPointF shift = BeginOn(painter, device, layout);
+    ShiftBy(painter, shift);
     for (int sheet = 0; sheet < std::max(choice.sheets, 1); ++sheet) {
         if (sheet > 0) device.newPage();
-        PaintSheet(painter, layout, choice.positions, choice.calibration, design, context,
+        PaintSheet(painter, layout, choice.positions, choice.calibration, designs, context,
                    outlines);
     }
     painter.end();
 }
 
-QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
-                          const SheetDesign& design, double dpi) {
+QImage RenderSheetPreview(const SheetLayout& unringed, const SheetChoice& choice,
+                          const SheetDesignSet& designs, double dpi) {
+    const SheetLayout layout = WithRing(unringed, choice.ring);
     const QSize size = (layout.paperMm * dpi / 25.4).toSize();
     QImage image(size, QImage::Format_RGB32);
     // Whole dots per metre; the painter's scale comes from this, so keep both in step.
@@ -261,17 +359,64 @@ QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    PaintSheet(painter, layout, choice.positions, choice.calibration, design,
+    PaintSheet(painter, layout, choice.positions, choice.calibration, designs,
                {.target = imaging::RenderTarget::Bitmap,
                 .pictureCache = imaging::PictureCachePolicy::OwnCopies},
                true);
     return image;
 }
 
+namespace {
+
+// A printable disc has no paper edge to rule: the cross-hair finds the tray's offset, the
+// ring's circles the scale (the outer circle's width is the ring's outer diameter) and
+// show what the driver cuts off.
+void PaintDiscTrayCalibration(QPainter& painter, const SheetLayout& layout,
+                              const SheetCalibration& calibration, const QString& printerName) {
+    painter.setWorldTransform(LabelToPaper(layout, 1, calibration) * painter.worldTransform());
+    const int arm = static_cast<int>(CrossArmMm);
+    PaintGraduation(painter, {}, {1, 0}, {0, 1}, -arm, arm, 1.0, true);
+    PaintGraduation(painter, {}, {0, 1}, {1, 0}, -arm, arm, 1.0, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Pen(Qt::black, FinePenMm));
+    for (double d : {layout.diameterMm, layout.holeMm})
+        painter.drawEllipse(QPointF(), d / 2, d / 2);
+    // Smaller on a small disc, so that each line stays on the ring.
+    const double textMm = CalibrationTextMm * 0.8 * std::min(1.0, layout.diameterMm / 116);
+    const QStringList lines = {
+        QStringLiteral("Calibration page: %1").arg(layout.name),
+        QStringLiteral("printer %1")
+            .arg(printerName.isEmpty() ? QStringLiteral("(none)") : printerName),
+        QStringLiteral("ring %1 to %2 mm")
+            .arg(layout.holeMm, 0, 'f', 1)
+            .arg(layout.diameterMm, 0, 'f', 1),
+        QStringLiteral("offsets %1 mm across, %2 mm down, scale %3 %")
+            .arg(calibration.dxMm, 0, 'f', 1)
+            .arg(calibration.dyMm, 0, 'f', 1)
+            .arg(calibration.scalePercent, 0, 'f', 1),
+        QStringLiteral("Add to the offsets where the disc's centre"),
+        QStringLiteral("lies on the cross-hair."),
+    };
+    // Below the hub, clear of the cross-hair and its numbers.
+    double y = std::max(layout.holeMm / 2, CrossArmMm + 3) + 2 * textMm;
+    painter.setPen(Qt::black);
+    for (const QString& line : lines) {
+        DrawText(painter, QPointF(0, y), line, textMm, Qt::AlignHCenter);
+        y += textMm * 1.8;
+    }
+}
+
+}  // namespace
+
 void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
                           const SheetCalibration& calibration, const QString& printerName) {
     painter.save();
     UseMillimetres(painter);
+    if (layout.kind == LabelKind::DiscTray) {
+        PaintDiscTrayCalibration(painter, layout, calibration, printerName);
+        painter.restore();
+        return;
+    }
     const double s = Scale(calibration);
     const QPointF offset = Offset(calibration);
     const QSizeF paper = layout.paperMm;
@@ -330,7 +475,7 @@ void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
 void PrintCalibrationPage(QPagedPaintDevice& device, const SheetLayout& layout,
                           const SheetCalibration& calibration, const QString& printerName) {
     QPainter painter;
-    BeginOn(painter, device, layout);
+    ShiftBy(painter, BeginOn(painter, device, layout));
     PaintCalibrationPage(painter, layout, calibration, printerName);
     painter.end();
 }

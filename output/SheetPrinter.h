@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
 #include <functional>
+#include <optional>
 
 #include "imaging/RenderContext.h"
 #include "output/SheetLayout.h"
 
 class QPainter;
+class QPainterPath;
 class QPagedPaintDevice;
 
 namespace output {
@@ -37,24 +41,53 @@ struct SheetDesign {
     QSizeF labelSizePx;
 };
 
+// The designs of a sheet: each position its own where `byPosition` has one, `common`
+// everywhere else. One design converts to a set that puts it everywhere.
+struct SheetDesignSet {
+    SheetDesignSet() = default;
+    SheetDesignSet(SheetDesign design) : common(std::move(design)) {}  // NOLINT: on purpose
+    SheetDesign common;
+    QHash<int, SheetDesign> byPosition;
+
+    const SheetDesign& For(int position) const {
+        const auto it = byPosition.constFind(position);
+        return it == byPosition.constEnd() ? common : *it;
+    }
+};
+
+// Several designs on a sheet, one per position: the designs go on `positions` (1-based) in
+// order, as many as there are of both; one design goes on every position.
+SheetDesignSet DesignsOnPositions(const QList<SheetDesign>& designs, const QList<int>& positions);
+
 // The choice made in the print dialog's "Label sheet" tab or on the command line.
 struct SheetChoice {
     QString layoutName;    // empty: plain page, the design at the top-left corner
     QList<int> positions;  // 1-based; empty: every position of the layout
     int sheets = 1;        // every sheet prints the same positions
     SheetCalibration calibration;
+    PrintableRing ring;  // printable discs: the printer's ring (output/SheetLayout.h)
 
     bool IsPlainPage() const { return layoutName.isEmpty(); }
 };
 
 // How far the design prints beyond a label's edge, so that a small misfeed leaves no white
 // rim. Less where labels stand closer than twice this, so that no label's bleed reaches
-// its neighbour.
+// its neighbour; none on a printable disc, whose ink must stay on its printable ring.
 constexpr double MaxBleedMm = 2.0;
 double SheetBleedMm(const SheetLayout& layout);
 
 // The paper of a layout, portrait, without margins.
 QPageLayout SheetPageLayout(const SheetLayout& layout);
+
+// The disc-tray page size, among those a printer offers, for a printable disc of `discMm`:
+// its drivers name them CD5Inch (120 mm discs), CD3Inch (80 mm discs) or CDCustom, which
+// serves either. Nothing when the printer has none: the layout's square is set then.
+std::optional<QPageSize> DiscTrayPageSize(const QList<QPageSize>& offered, double discMm);
+
+// The label's shape in its own frame (millimetres about its centre), grown by `growMm`:
+// the disc (cut to its box where the stock is cut so), the printable disc's ring (never
+// grown), or the insert of `insertSizeMm`.
+QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double growMm);
 
 // The chosen positions as they print: `positions` itself, or every position when empty;
 // positions that the layout does not have are dropped.
@@ -72,23 +105,26 @@ QTransform DesignToPaperMm(const SheetLayout& layout, int position,
 // design, clipped to the label plus its bleed; crop marks where the layout asks for them.
 // `outlines` adds the labels' die-cut outlines and numbers for previews: never print them.
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
-                const SheetCalibration& calibration, const SheetDesign& design,
+                const SheetCalibration& calibration, const SheetDesignSet& designs,
                 const imaging::RenderContext& context, bool outlines = false);
 
 // Prints `choice.sheets` pages of the layout on a printer, a PDF writer or a print
 // preview: sets the device's paper to the layout's (full page), paints and ends the job.
-// Throws basics::RuntimeError when the device cannot be painted on.
+// A printable disc takes `choice.ring`, and a printer's disc-tray page size where it offers
+// one, the disc's centre on the page's. Throws basics::RuntimeError when the device cannot
+// be painted on.
 void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const SheetChoice& choice,
-                 const SheetDesign& design, const imaging::RenderContext& context,
+                 const SheetDesignSet& designs, const imaging::RenderContext& context,
                  bool outlines = false);
 
 // The first sheet as a picture of the paper at `dpi`, with the outlines drawn.
 QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
-                          const SheetDesign& design, double dpi = 50);
+                          const SheetDesignSet& designs, double dpi = 50);
 
 // The calibration page: a cross-hair graduated in millimetres at each label's centre and
 // millimetre rulers along the top and left edges, drawn with `calibration` applied so that
-// a second page shows what is left to correct; `printerName` is printed on it.
+// a second page shows what is left to correct; `printerName` is printed on it. For a
+// printable disc: the cross-hair on the disc's centre and the printable ring's circles.
 void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
                           const SheetCalibration& calibration, const QString& printerName);
 void PrintCalibrationPage(QPagedPaintDevice& device, const SheetLayout& layout,

@@ -1,8 +1,10 @@
 #include "sheettab/LabelSheetTab.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +17,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "basics/RuntimeError.h"
+#include "design/DesignFile.h"
+#include "design/Document.h"
+#include "output/Export.h"
+#include "output/LabelTemplates.h"
 #include "sheettab/SheetPreview.h"
 
 using namespace output;
@@ -22,6 +29,7 @@ using namespace output;
 namespace {
 
 const QString PlainPage = QStringLiteral("Plain page, top-left corner");
+const QString ThisDesign = QStringLiteral("This design");
 
 // Beyond these a value is a typing slip, not a printer's error.
 constexpr double MaxOffsetMm = 50;
@@ -40,6 +48,15 @@ QString FormatKey(surface::LabelFormat format, const char* name) {
 QString CalibrationKey(const QString& printerName, const char* name) {
     return QStringLiteral("LabelSheet/Calibration/%1/%2")
         .arg(QString::fromLatin1(QUrl::toPercentEncoding(printerName)), QLatin1String(name));
+}
+
+// A printable ring's diameters are remembered for each printer and each size of disc.
+QString RingSetting(const QString& printerName, double discMm, const char* which) {
+    return CalibrationKey(printerName, QStringLiteral("Ring%1%2")
+                                           .arg(qRound(discMm))
+                                           .arg(QLatin1String(which))
+                                           .toLatin1()
+                                           .constData());
 }
 
 QDoubleSpinBox* NumberBox(double min, double max, const QString& suffix) {
@@ -77,10 +94,18 @@ QSettings& LabelSheetTab::Settings() const {
 }
 
 void LabelSheetTab::Build() {
+    txtSearch_ = new QLineEdit;
+    txtSearch_->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch_->setPlaceholderText(QStringLiteral("brand, part number, size or paper"));
+    txtSearch_->setClearButtonEnabled(true);
+    lblFound_ = new QLabel;
+    lblFound_->setObjectName(QStringLiteral("lblFound"));
+    lblFound_->setWordWrap(true);
     cboLayout_ = new QComboBox;
     cboLayout_->setObjectName(QStringLiteral("cboLayout"));
-    cboLayout_->addItem(PlainPage);
-    for (const SheetLayout& layout : layouts_) cboLayout_->addItem(layout.name);
+    // Template names are long: the list is as wide as they are, the box is not.
+    cboLayout_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboLayout_->setMinimumContentsLength(28);
 
     optAll_ = new QRadioButton(QStringLiteral("All"));
     optChosen_ = new QRadioButton(QStringLiteral("Only:"));
@@ -117,7 +142,45 @@ void LabelSheetTab::Build() {
     calibration->addRow(QStringLiteral("Scale:"), spnScale_);
     calibration->addRow(cmdCalibration_);
 
+    spnRingOuter_ = NumberBox(MinRingInnerMm + MinRingWidthMm, 120, QStringLiteral(" mm"));
+    spnRingOuter_->setObjectName(QStringLiteral("spnRingOuter"));
+    spnRingInner_ = NumberBox(MinRingInnerMm, 120, QStringLiteral(" mm"));
+    spnRingInner_->setObjectName(QStringLiteral("spnRingInner"));
+    auto* trayNote = new QLabel(QStringLiteral(
+        "Choose the printer's disc tray in its Properties (media source \"CD\" or similar)."));
+    trayNote->setWordWrap(true);
+    grpRing_ = new QGroupBox(QStringLiteral("Printable disc"));
+    grpRing_->setObjectName(QStringLiteral("grpRing"));
+    auto* ring = new QFormLayout(grpRing_);
+    ring->addRow(QStringLiteral("Outer diameter:"), spnRingOuter_);
+    ring->addRow(QStringLiteral("Inner diameter:"), spnRingInner_);
+    ring->addRow(trayNote);
+
+    cboPosition_ = new QComboBox;
+    cboPosition_->setObjectName(QStringLiteral("cboPosition"));
+    lblPositionDesign_ = new QLabel;
+    lblPositionDesign_->setObjectName(QStringLiteral("lblPositionDesign"));
+    lblPositionDesign_->setWordWrap(true);
+    cmdPositionFile_ = new QPushButton(QStringLiteral("Design file..."));
+    cmdPositionFile_->setObjectName(QStringLiteral("cmdPositionFile"));
+    cmdPositionThis_ = new QPushButton(ThisDesign);
+    cmdPositionThis_->setObjectName(QStringLiteral("cmdPositionThis"));
+    lblDesignProblem_ = new QLabel;
+    lblDesignProblem_->setWordWrap(true);
+    lblDesignProblem_->setPalette(warning);
+    grpDesigns_ = new QGroupBox(QStringLiteral("Design for each position"));
+    auto* designs = new QFormLayout(grpDesigns_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPositionThis_);
+    buttons->addWidget(cmdPositionFile_);
+    designs->addRow(cboPosition_);
+    designs->addRow(lblPositionDesign_);
+    designs->addRow(buttons);
+    designs->addRow(lblDesignProblem_);
+
     auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Find:"), txtSearch_);
+    form->addRow(QString(), lblFound_);
     form->addRow(QStringLiteral("Sheet:"), cboLayout_);
     form->addRow(QStringLiteral("Positions:"), positions);
     form->addRow(QString(), lblProblem_);
@@ -125,16 +188,34 @@ void LabelSheetTab::Build() {
     auto* left = new QVBoxLayout;
     left->addLayout(form);
     left->addWidget(grpCalibration_);
+    left->addWidget(grpRing_);
     left->addStretch(1);
 
     preview_ = new SheetPreview;
-    preview_->PositionClicked = [this](int p) { TogglePosition(p); };
+    preview_->PositionClicked = [this](int p) {
+        cboPosition_->setCurrentIndex(p - 1);
+        TogglePosition(p);
+    };
+    // Beside the preview whose labels it names, so that the tab grows no taller.
+    auto* right = new QVBoxLayout;
+    right->addWidget(preview_, 1);
+    right->addWidget(grpDesigns_);
     auto* whole = new QHBoxLayout(this);
     whole->addLayout(left, 1);
-    whole->addWidget(preview_);
+    whole->addLayout(right);
 
     auto refresh = [this] { Refresh(); };
-    connect(cboLayout_, &QComboBox::currentIndexChanged, this, refresh);
+    connect(txtSearch_, &QLineEdit::textChanged, this, [this] { Refill(); });
+    connect(cboLayout_, &QComboBox::currentIndexChanged, this, [this] { LayoutChanged(); });
+    for (QDoubleSpinBox* box : {spnRingOuter_, spnRingInner_})
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            typedRings_[RingKey(printerName_)] = ShownRing();
+            Refresh();
+        });
+    connect(cboPosition_, &QComboBox::currentIndexChanged, this, [this] { ShowPositionDesign(); });
+    connect(cmdPositionFile_, &QPushButton::clicked, this, [this] { ChoosePositionDesign(); });
+    connect(cmdPositionThis_, &QPushButton::clicked, this,
+            [this] { SetPositionDesign(cboPosition_->currentIndex() + 1, QString()); });
     connect(optAll_, &QRadioButton::toggled, this, refresh);
     connect(txtPositions_, &QLineEdit::textChanged, this, [this] {
         if (!optChosen_->isChecked()) optChosen_->setChecked(true);
@@ -147,8 +228,69 @@ void LabelSheetTab::Build() {
         });
     connect(cmdCalibration_, &QPushButton::clicked, this, [this] {
         if (const SheetLayout* layout = ChosenLayout(); layout && PrintCalibrationPage)
-            PrintCalibrationPage(*layout, ShownCalibration(), printerName_);
+            PrintCalibrationPage(WithRing(*layout, ShownRing()), ShownCalibration(), printerName_);
     });
+    Refill();
+}
+
+void LabelSheetTab::Refill() {
+    const SheetLayout* current = ChosenLayout();
+    const QString currentName = current ? current->name : QString();
+    const QString query = txtSearch_->text();
+    offered_.clear();
+    for (int i = 0; i < layouts_.size(); ++i)
+        if (MatchesSearch(layouts_[i], query)) offered_.append(i);
+    int index = 0;
+    {
+        const QSignalBlocker block(cboLayout_);
+        cboLayout_->clear();
+        cboLayout_->addItem(PlainPage);
+        for (int i : std::as_const(offered_)) {
+            cboLayout_->addItem(layouts_[i].name);
+            if (layouts_[i].name == currentName) index = cboLayout_->count() - 1;
+        }
+        // What was found is what the user is after: the first match unless the chosen
+        // sheet is among them.
+        if (index == 0 && !query.trimmed().isEmpty() && !offered_.isEmpty()) index = 1;
+        cboLayout_->setCurrentIndex(index);
+        cboLayout_->view()->setMinimumWidth(cboLayout_->view()->sizeHintForColumn(0));
+    }
+    const bool searching = !query.trimmed().isEmpty();
+    lblFound_->setVisible(searching);
+    lblFound_->setText(
+        offered_.isEmpty() ? QStringLiteral("No label sheet for this design matches \"%1\".")
+                                 .arg(query.simplified())
+        : offered_.size() == 1 ? QStringLiteral("1 label sheet found.")
+                               : QStringLiteral("%1 label sheets found.").arg(offered_.size()));
+    LayoutChanged();
+}
+
+void LabelSheetTab::LayoutChanged() {
+    const SheetLayout* layout = ChosenLayout();
+    const QString name = layout ? layout->name : QString();
+    if (name != shownLayout_) {
+        // Position numbers mean other labels on another sheet.
+        shownLayout_ = name;
+        positionDesigns_.clear();
+        lblDesignProblem_->clear();
+        const QSignalBlocker block(cboPosition_);
+        cboPosition_->clear();
+        for (int p = 1; layout && p <= layout->Positions(); ++p)
+            cboPosition_->addItem(QStringLiteral("Position %1").arg(p));
+    }
+    ShowRing();
+    ShowPositionDesign();
+    Refresh();
+}
+
+void LabelSheetTab::SetSearch(const QString& text) {
+    txtSearch_->setText(text);
+}
+
+QStringList LabelSheetTab::OfferedLayouts() const {
+    QStringList names;
+    for (int i : offered_) names.append(layouts_[i].name);
+    return names;
 }
 
 void LabelSheetTab::Recall() {
@@ -189,7 +331,101 @@ void LabelSheetTab::ShowCalibration(const SheetCalibration& c) {
 
 const SheetLayout* LabelSheetTab::ChosenLayout() const {
     const int index = cboLayout_->currentIndex();
-    return index >= 1 && index <= layouts_.size() ? &layouts_[index - 1] : nullptr;
+    return index >= 1 && index <= offered_.size() ? &layouts_[offered_[index - 1]] : nullptr;
+}
+
+PrintableRing LabelSheetTab::ShownRing() const {
+    const SheetLayout* layout = ChosenLayout();
+    if (!layout || layout->kind != LabelKind::DiscTray) return {};
+    return {spnRingOuter_->value(), spnRingInner_->value()};
+}
+
+QString LabelSheetTab::RingKey(const QString& printerName) const {
+    const SheetLayout* layout = ChosenLayout();
+    return printerName + QChar(0) + QString::number(layout ? layout->discMm : 0);
+}
+
+PrintableRing LabelSheetTab::StoredRing(const QString& printerName, double discMm) const {
+    const SheetLayout standard = DiscTrayLayout(discMm);
+    return {
+        Settings().value(RingSetting(printerName, discMm, "Outer"), standard.diameterMm).toDouble(),
+        Settings().value(RingSetting(printerName, discMm, "Inner"), standard.holeMm).toDouble()};
+}
+
+void LabelSheetTab::ShowRing() {
+    const SheetLayout* layout = ChosenLayout();
+    const bool tray = layout && layout->kind == LabelKind::DiscTray;
+    grpRing_->setVisible(tray);
+    if (!tray) return;
+    const QString key = RingKey(printerName_);
+    const PrintableRing ring = typedRings_.contains(key) ? typedRings_.value(key)
+                                                         : StoredRing(printerName_, layout->discMm);
+    // Shown, not typed: the boxes' handlers would record it against the printer.
+    for (QDoubleSpinBox* box : {spnRingOuter_, spnRingInner_}) box->blockSignals(true);
+    spnRingOuter_->setMaximum(layout->discMm);
+    spnRingInner_->setMaximum(layout->discMm - MinRingWidthMm);
+    spnRingOuter_->setValue(ring.outerMm);
+    spnRingInner_->setValue(ring.innerMm);
+    for (QDoubleSpinBox* box : {spnRingOuter_, spnRingInner_}) box->blockSignals(false);
+}
+
+void LabelSheetTab::ShowPositionDesign() {
+    const SheetLayout* layout = ChosenLayout();
+    const int position = cboPosition_->currentIndex() + 1;
+    // A sheet of one label has nothing to choose between.
+    grpDesigns_->setVisible(layout && layout->Positions() > 1);
+    const auto it = positionDesigns_.constFind(position);
+    const bool own = it != positionDesigns_.constEnd();
+    lblPositionDesign_->setText(own ? QFileInfo(it->fileName).fileName() : ThisDesign);
+    lblPositionDesign_->setToolTip(own ? it->fileName : QString());
+    cmdPositionThis_->setEnabled(own);
+}
+
+void LabelSheetTab::ChoosePositionDesign() {
+    if (!ChooseDesignFile) return;
+    const int position = cboPosition_->currentIndex() + 1;
+    const QString fileName = ChooseDesignFile();
+    if (fileName.isEmpty()) return;
+    SetPositionDesign(position, fileName);
+}
+
+bool LabelSheetTab::SetPositionDesign(int position, const QString& fileName, QString* error) {
+    const SheetLayout* layout = ChosenLayout();
+    QString problem;
+    if (!layout || position < 1 || position > layout->Positions()) {
+        problem = QStringLiteral("There is no position %1 on this sheet.").arg(position);
+    } else if (fileName.isEmpty()) {
+        positionDesigns_.remove(position);
+    } else {
+        try {
+            auto document = std::make_shared<design::Document>();
+            document->Assign(design::ReadDesignFile(fileName));
+            const QString misfit = DesignMisfit({fileName, document.get()}, *layout);
+            if (misfit.isEmpty())
+                positionDesigns_.insert(position, {fileName, std::move(document)});
+            else
+                problem = QStringLiteral("Not taken: %1.").arg(misfit);
+        } catch (const basics::RuntimeError& e) {
+            problem = e.Description();
+        }
+    }
+    lblDesignProblem_->setText(problem);
+    lblDesignProblem_->setVisible(!problem.isEmpty());
+    if (error) *error = problem;
+    ShowPositionDesign();
+    Refresh();
+    return problem.isEmpty();
+}
+
+QString LabelSheetTab::PositionDesignFile(int position) const {
+    return positionDesigns_.value(position).fileName;
+}
+
+SheetDesignSet LabelSheetTab::Designs() const {
+    SheetDesignSet designs(design_);
+    for (auto it = positionDesigns_.cbegin(); it != positionDesigns_.cend(); ++it)
+        designs.byPosition.insert(it.key(), SheetDesignOf(*it->document));
+    return designs;
 }
 
 std::optional<SheetChoice> LabelSheetTab::Choice(QString* error) const {
@@ -199,6 +435,16 @@ std::optional<SheetChoice> LabelSheetTab::Choice(QString* error) const {
     const SheetLayout* layout = ChosenLayout();
     if (!layout) return choice;
     choice.layoutName = layout->name;
+    choice.ring = ShownRing();
+    if (layout->kind == LabelKind::DiscTray &&
+        choice.ring.outerMm - choice.ring.innerMm < MinRingWidthMm - 1e-9) {
+        if (error)
+            *error = QStringLiteral(
+                         "The printable ring must be at least %1 mm wide: its inner "
+                         "diameter must be smaller than its outer one.")
+                         .arg(MinRingWidthMm);
+        return std::nullopt;
+    }
     if (optChosen_->isChecked()) {
         const auto positions = ParsePositions(txtPositions_->text(), layout->Positions(), error);
         if (!positions) return std::nullopt;
@@ -209,10 +455,24 @@ std::optional<SheetChoice> LabelSheetTab::Choice(QString* error) const {
 
 void LabelSheetTab::SetChoice(const SheetChoice& choice) {
     const SheetLayout* layout = FindSheetLayout(layouts_, choice.layoutName);
+    if (layout && !offered_.contains(static_cast<int>(layout - layouts_.constData()))) {
+        // A choice hidden by the search is shown with every layout.
+        const QSignalBlocker block(txtSearch_);
+        txtSearch_->clear();
+        Refill();
+    }
     {
         const QSignalBlocker block(cboLayout_);
-        cboLayout_->setCurrentIndex(layout ? static_cast<int>(layout - layouts_.constData()) + 1
+        cboLayout_->setCurrentIndex(layout ? static_cast<int>(offered_.indexOf(
+                                                 static_cast<int>(layout - layouts_.constData()))) +
+                                                 1
                                            : 0);
+    }
+    LayoutChanged();
+    if (layout && layout->kind == LabelKind::DiscTray && choice.ring.outerMm > 0 &&
+        choice.ring.innerMm > 0) {
+        spnRingOuter_->setValue(choice.ring.outerMm);
+        spnRingInner_->setValue(choice.ring.innerMm);
     }
     const QString text = layout ? PositionsText(choice.positions, layout->Positions()) : QString();
     {
@@ -232,6 +492,7 @@ void LabelSheetTab::SetPrinterName(const QString& printerName) {
     printerName_ = printerName;
     ShowCalibration(typed_.contains(printerName) ? typed_.value(printerName)
                                                  : StoredCalibration(printerName));
+    ShowRing();
     Refresh();
 }
 
@@ -253,6 +514,15 @@ void LabelSheetTab::Remember() const {
         Settings().setValue(CalibrationKey(it.key(), "OffsetX"), it->dxMm);
         Settings().setValue(CalibrationKey(it.key(), "OffsetY"), it->dyMm);
         Settings().setValue(CalibrationKey(it.key(), "Scale"), it->scalePercent);
+    }
+    auto rings = typedRings_;
+    if (layout && layout->kind == LabelKind::DiscTray) rings[RingKey(printerName_)] = ShownRing();
+    for (auto it = rings.cbegin(); it != rings.cend(); ++it) {
+        const QString printer = it.key().section(QChar(0), 0, 0);
+        const double disc = it.key().section(QChar(0), 1).toDouble();
+        if (disc <= 0 || it->outerMm - it->innerMm < MinRingWidthMm - 1e-9) continue;
+        Settings().setValue(RingSetting(printer, disc, "Outer"), it->outerMm);
+        Settings().setValue(RingSetting(printer, disc, "Inner"), it->innerMm);
     }
     Settings().sync();
 }
@@ -276,7 +546,7 @@ void LabelSheetTab::TogglePosition(int position) {
 void LabelSheetTab::Refresh() {
     const SheetLayout* layout = ChosenLayout();
     for (QWidget* w : std::initializer_list<QWidget*>{optAll_, optChosen_, txtPositions_,
-                                                      spnSheets_, grpCalibration_})
+                                                      spnSheets_, grpCalibration_, grpDesigns_})
         w->setEnabled(layout != nullptr);
     grpCalibration_->setTitle(QStringLiteral("Calibration for %1")
                                   .arg(printerName_.isEmpty()
@@ -288,7 +558,8 @@ void LabelSheetTab::Refresh() {
     lblProblem_->setVisible(!choice.has_value());
     preview_->setVisible(layout != nullptr);
     if (layout && choice)
-        preview_->Show(RenderSheetPreview(*layout, *choice, design_, PreviewDpi), *layout);
+        preview_->Show(RenderSheetPreview(*layout, *choice, Designs(), PreviewDpi),
+                       WithRing(*layout, choice->ring));
 }
 
 void LabelSheetTab::showEvent(QShowEvent* event) {

@@ -11,6 +11,10 @@
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
 
+namespace design {
+class Document;
+}
+
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
@@ -23,9 +27,11 @@ class QSpinBox;
 class SheetPreview;
 
 // The print dialog's "Label sheet" tab: plain page or a label sheet that suits the design's
-// format, the positions to print, the number of sheets and the chosen printer's
-// calibration, with a preview of the sheet. It opens no dialog itself: the calibration page
-// is printed by whoever handles PrintCalibrationPage.
+// format (found by a search of brand, part, size and paper), the positions to print, the
+// number of sheets and the chosen printer's calibration, the printable ring of a printable
+// disc, a design for each position, with a preview of the sheet. It opens no dialog
+// itself: the calibration page is printed by whoever handles PrintCalibrationPage, and a
+// design file is asked for through ChooseDesignFile.
 class LabelSheetTab : public QWidget {
 public:
     // `layouts` are all known layouts (those fitting `format` are offered); `settings` is
@@ -49,8 +55,22 @@ public:
     void SetPrinterName(const QString& printerName);
     QString PrinterName() const { return printerName_; }
 
-    // The design to show in the preview (outlines only without one).
+    // The design to show in the preview (outlines only without one): the window's own,
+    // which every position prints unless it has a design file of its own.
     void SetDesign(const output::SheetDesign& design);
+    // The designs as they print: the window's, and each position's own.
+    output::SheetDesignSet Designs() const;
+
+    // Gives a position of the chosen layout a design file of its own, or back the window's
+    // design for an empty name. A file that cannot be read or whose format does not suit
+    // the layout is refused: false, and `error` names the file and the cause.
+    bool SetPositionDesign(int position, const QString& fileName, QString* error = nullptr);
+    QString PositionDesignFile(int position) const;
+
+    // Filters the layouts offered, as if typed into the search field.
+    void SetSearch(const QString& text);
+    // The layouts offered now, in the list's order (the plain page not counted).
+    QStringList OfferedLayouts() const;
 
     // Writes the layout and positions (for this format) and every calibration typed in.
     void Remember() const;
@@ -59,21 +79,41 @@ public:
     // shown and the printer's name.
     std::function<void(const output::SheetLayout&, const output::SheetCalibration&, const QString&)>
         PrintCalibrationPage;
+    // Asks for a design file for a position; an empty name when the user cancels.
+    std::function<QString()> ChooseDesignFile;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A position's design file, read.
+    struct PositionDesign {
+        QString fileName;
+        std::shared_ptr<design::Document> document;
+    };
+
     void Build();
     void Recall();
     void Refresh();
+    void Refill();
+    void LayoutChanged();
     void TogglePosition(int position);
+    void ShowPositionDesign();
+    void ChoosePositionDesign();
     output::SheetCalibration ShownCalibration() const;
     void ShowCalibration(const output::SheetCalibration& calibration);
     output::SheetCalibration StoredCalibration(const QString& printerName) const;
+    output::PrintableRing ShownRing() const;
+    void ShowRing();
+    output::PrintableRing StoredRing(const QString& printerName, double discMm) const;
+    QString RingKey(const QString& printerName) const;
     QSettings& Settings() const;
 
     QList<output::SheetLayout> layouts_;  // those fitting the format
+    QList<int> offered_;                  // indices into layouts_ of the list's entries
+    QString shownLayout_;                 // the layout whose per-position designs are held
+    QHash<int, PositionDesign> positionDesigns_;
+    QHash<QString, output::PrintableRing> typedRings_;  // by RingKey, not yet remembered
     surface::LabelFormat format_;
     QString printerName_;
     QHash<QString, output::SheetCalibration> typed_;  // per printer, not yet remembered
@@ -82,6 +122,8 @@ private:
     output::SheetDesign design_;
     bool watchingPrinters_ = false;
 
+    QLineEdit* txtSearch_ = nullptr;
+    QLabel* lblFound_ = nullptr;
     QComboBox* cboLayout_ = nullptr;
     QRadioButton* optAll_ = nullptr;
     QRadioButton* optChosen_ = nullptr;
@@ -93,5 +135,14 @@ private:
     QDoubleSpinBox* spnDy_ = nullptr;
     QDoubleSpinBox* spnScale_ = nullptr;
     QPushButton* cmdCalibration_ = nullptr;
+    QGroupBox* grpRing_ = nullptr;
+    QDoubleSpinBox* spnRingOuter_ = nullptr;
+    QDoubleSpinBox* spnRingInner_ = nullptr;
+    QGroupBox* grpDesigns_ = nullptr;
+    QComboBox* cboPosition_ = nullptr;
+    QLabel* lblPositionDesign_ = nullptr;
+    QPushButton* cmdPositionFile_ = nullptr;
+    QPushButton* cmdPositionThis_ = nullptr;
+    QLabel* lblDesignProblem_ = nullptr;
     SheetPreview* preview_ = nullptr;
 };

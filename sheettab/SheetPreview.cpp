@@ -2,7 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
+
+#include "output/SheetPrinter.h"
 
 namespace {
 
@@ -43,13 +46,17 @@ void SheetPreview::mousePressEvent(QMouseEvent* event) {
     if (!PositionClicked || paper.isEmpty() || layout_.paperMm.isEmpty()) return;
     const double mmPerPixel = layout_.paperMm.width() / paper.width();
     const QPointF atMm = (event->position() - paper.topLeft()) * mmPerPixel;
-    const double reach =
-        layout_.kind == output::LabelKind::Disc ? layout_.diameterMm / 2 : InsertPickRadiusMm;
+    // A click on a label picks it; on cut discs, only within the cut, where neighbours' discs
+    // overlap.
+    const QPainterPath label = output::LabelShape(layout_, {}, 0);
+    const double reach = layout_.kind == output::LabelKind::Insert     ? InsertPickRadiusMm
+                         : layout_.kind == output::LabelKind::DiscTray ? layout_.discMm / 2
+                                                                       : layout_.diameterMm / 2;
     for (int p = 1; p <= layout_.Positions(); ++p) {
         const QPointF d = atMm - layout_.centresMm[p - 1];
-        if (std::hypot(d.x(), d.y()) <= reach) {
-            PositionClicked(p);
-            return;
-        }
+        if (std::hypot(d.x(), d.y()) > reach) continue;
+        if (layout_.kind == output::LabelKind::Disc && !label.boundingRect().contains(d)) continue;
+        PositionClicked(p);
+        return;
     }
 }

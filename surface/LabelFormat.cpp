@@ -25,8 +25,13 @@ constexpr TemplateGeometry Case(QRect square, int frameGrey, int background) {
 constexpr QRect JewelSquare(QPoint(25, 24), QPoint(475, 474));
 constexpr QRect MiniSquare(QPoint(101, 99), QPoint(400, 398));
 
-// Discs from this size up are the Standard ring's stock, smaller ones the Mini Disk's.
+// Discs from this size up are the Standard ring's stock, smaller ones the Mini Disk's down
+// to the business-card discs (cut from 76 to 78 mm discs). Hub labels, 40 mm and less, would
+// show only the middle of a Mini Disk design: no format prints on them.
 constexpr double StandardDiscFromMm = 100;
+constexpr double MiniDiscFromMm = 60;
+constexpr double StandardTrayDiscMm = 120;
+constexpr double MiniTrayDiscMm = 80;
 constexpr double AnyDisc = std::numeric_limits<double>::infinity();
 
 // The disc centres and squared radii were chosen so that the black ring, counted pixel by
@@ -37,15 +42,16 @@ constexpr LabelFormatRecord Formats[LabelFormatCount] = {
     {LabelFormat::Standard, "Standard", "std", true,
      Disc(251, 249, 51059.5, 250.5, 248.5, 771.5, ScreenGrey),
      Disc(251, 249, 51253.5, 250.5, 248.5, 712.5, White), 500, LabelKind::Disc, StandardDiscFromMm,
-     AnyDisc},
+     AnyDisc, StandardTrayDiscMm},
     {LabelFormat::JewelCase, "Jewel Case", "jewel", false, Case(JewelSquare, -1, JewelGrey),
-     Case(JewelSquare, JewelGrey, White), 500, LabelKind::Insert, 0, 0},
+     Case(JewelSquare, JewelGrey, White), 500, LabelKind::Insert, 0, 0, 0},
     {LabelFormat::MiniCase, "Mini Case", "minicase", false,
      Case(MiniSquare, MiniFrameGrey, ScreenGrey), Case(MiniSquare, MiniFrameGrey, White), 1500,
-     LabelKind::Insert, 0, 0},
+     LabelKind::Insert, 0, 0, 0},
     {LabelFormat::MiniDisk, "Mini Disk", "minidisk", true,
      Disc(251, 248, 22461, 250, 248, 1868.5, ScreenGrey),
-     Disc(251, 248, 22506.5, 250, 248, 1847, White), 1500, LabelKind::Disc, 0, StandardDiscFromMm},
+     Disc(251, 248, 22506.5, 250, 248, 1847, White), 1500, LabelKind::Disc, MiniDiscFromMm,
+     StandardDiscFromMm, MiniTrayDiscMm},
 };
 
 QString Resource(const char* stem, const char* kind) {

@@ -36,8 +36,9 @@ struct TemplateGeometry {
     int background;
 };
 
-// What a format prints on: disc labels (with a centre hole) or inserts cut from a page.
-enum class LabelKind { Disc, Insert };
+// What a format prints on: disc labels (with a centre hole), inserts cut from a page, or
+// printable discs themselves, printed in a printer's disc tray.
+enum class LabelKind { Disc, Insert, DiscTray };
 
 struct LabelFormatRecord {
     LabelFormat format;
@@ -55,6 +56,8 @@ struct LabelFormatRecord {
     LabelKind stock;
     double minDiscMm;
     double maxDiscMm;
+    // The printable disc, by its own diameter, that it prints on in a disc tray; 0 for none.
+    double trayDiscMm;
 
     const TemplateGeometry& Of(Template which) const {
         return which == Template::Screen ? screen : print;

@@ -11,6 +11,7 @@
 #include "design/Document.h"
 #include "forms/FaceFont.h"
 #include "kit/ElementTestKit.h"
+#include "output/LabelTemplates.h"
 #include "output/Render.h"
 #include "output/SheetLayout.h"
 
@@ -86,6 +87,26 @@ private slots:
         forms::RegisterTahoma();  // as the program does, so that texts draw alike
         design_ = dir_.filePath(QStringLiteral("sample.orbl"));
         design::WriteDesignFile(design_, Sample(dir_));
+        design::DesignData other = Sample(dir_);
+        other.backColor = basics::OleColor(0x2040C0);
+        other_ = dir_.filePath(QStringLiteral("other.orbl"));
+        design::WriteDesignFile(other_, other);
+        other.format = surface::LabelFormat::JewelCase;
+        insert_ = dir_.filePath(QStringLiteral("insert.orbl"));
+        design::WriteDesignFile(insert_, other);
+        // The user's own label templates, where the program looks for them with the
+        // configuration folder each run is given.
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("libglabels/templates")));
+        kit::Write(dir_, QStringLiteral("libglabels/templates/mine-templates.xml"), R"(
+            <Glabels-templates>
+              <Template brand="Mine" part="TWO" size="A4" description="Two discs">
+                <Label-cd radius="58.5mm" hole="20mm">
+                  <Layout nx="1" ny="2" x0="46mm" y0="20mm" dy="138mm"/></Label-cd></Template>
+              <Template brand="Mine" part="SAME" size="A4"><Label-cd radius="58.5mm" hole="20mm">
+                  <Layout nx="1" ny="1" x0="46mm" y0="20mm"/></Label-cd></Template>
+              <Template brand="Yours" part="SAME" size="A4"><Label-cd radius="58.5mm" hole="20mm">
+                  <Layout nx="1" ny="1" x0="46mm" y0="20mm"/></Label-cd></Template>
+            </Glabels-templates>)");
     }
 
     // Each type by its extension, through the render routine the window saves with.
@@ -142,19 +163,30 @@ private slots:
         }
     }
 
-    // A sheet layout onto a PDF, with or without a choice of positions.
+    // A sheet layout onto a PDF, with or without a choice of positions, named in full or by
+    // brand and part, with one design or one for each position.
     void exportSheet_data() {
+        QTest::addColumn<QString>("sheet");
         QTest::addColumn<QStringList>("extra");
-        QTest::newRow("every position") << QStringList();
-        QTest::newRow("position 2") << QStringList{"--positions", "2"};
+        const QString builtIn = QStringLiteral("A4, 2 discs of 117.4 mm");
+        QTest::newRow("every position") << builtIn << QStringList();
+        QTest::newRow("position 2") << builtIn << QStringList{"--positions", "2"};
+        QTest::newRow("a template by brand and part") << "mine two" << QStringList();
+        QTest::newRow("a template by its part") << "TWO" << QStringList();
+        QTest::newRow("a printable disc") << "Printable disc, 120 mm (disc tray)" << QStringList();
+        QTest::newRow("two designs") << builtIn << QStringList{other_};
+        QTest::newRow("two designs, positions named")
+            << builtIn << QStringList{other_, "--positions", "1-2"};
+        QTest::newRow("one design of two positions")
+            << "Mine TWO" << QStringList{"--positions", "2"};
     }
     void exportSheet() {
+        QFETCH(QString, sheet);
         QFETCH(QStringList, extra);
         const QString out = dir_.filePath(QStringLiteral("sheet.pdf"));
         QFile::remove(out);
-        const Run run = Program(
-            QStringList{"--export", out, "--sheet", "A4, 2 discs of 117.4 mm", design_} + extra,
-            dir_.path());
+        const Run run =
+            Program(QStringList{"--export", out, "--sheet", sheet, design_} + extra, dir_.path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         QFile file(out);
@@ -162,13 +194,19 @@ private slots:
         QVERIFY(file.readAll().startsWith("%PDF-"));
     }
 
+    // Every layout: the program's own, then the installed and the user's templates.
     void listSheets() {
         const Run run = Program({"--list-sheets"}, dir_.path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
-        const QStringList names =
-            output::SheetLayoutNames(output::LoadSheetLayouts(QString()).layouts);
-        QVERIFY(!names.isEmpty());
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
+        const QStringList folders = output::LabelTemplateFolders();
+        qputenv("XDG_CONFIG_HOME", config);
+        const QStringList names = output::SheetLayoutNames(
+            output::LoadAllSheetLayouts(QString(), folders, nullptr).layouts);
+        QVERIFY(
+            names.contains(QStringLiteral("Mine TWO \u2014 Two discs (A4, 2 discs of 117.0 mm)")));
         QCOMPARE(QString::fromUtf8(run.out), names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
 
@@ -286,6 +324,22 @@ private slots:
             << QStringList{"--export", pdf, "--sheet", sheet, "--dpi", "300", good} << 2 << "--dpi";
         QTest::newRow("unknown sheet")
             << QStringList{"--export", pdf, "--sheet", "Napkin", good} << 2 << "Napkin";
+        QTest::newRow("a part two brands have")
+            << QStringList{"--export", pdf, "--sheet", "same", good} << 2
+            << "'same' is not unique: it may be \"Mine SAME (A4, 1 disc of 117.0 mm)\"";
+        QTest::newRow("more designs than positions")
+            << QStringList{"--export", pdf, "--sheet", sheet, good, good, good} << 2
+            << "3 designs do not fit the 2 positions";
+        QTest::newRow("designs and positions differ")
+            << QStringList{"--export", pdf, "--sheet", sheet, "--positions", "2", good, good} << 2
+            << "2 designs for 1 positions";
+        QTest::newRow("two designs, no sheet")
+            << QStringList{"--export", pdf, good, good} << 2 << "one design file at a time";
+        QTest::newRow("a design the sheet does not take")
+            << QStringList{"--export", pdf, "--sheet", sheet, good, insert_} << 1 << insert_;
+        QTest::newRow("a missing design among several")
+            << QStringList{"--export", pdf, "--sheet", sheet, good, dir_.filePath("absent.orbl")}
+            << 1 << "absent.orbl";
         QTest::newRow("position beyond the sheet")
             << QStringList{"--export", pdf, "--sheet", sheet, "--positions", "3", good} << 2 << "3";
         QTest::newRow("list with a design")
@@ -316,7 +370,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    QString design_;
+    QString design_, other_, insert_;
 };
 
 QTEST_MAIN(TestCommandLine)

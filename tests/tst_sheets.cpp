@@ -3,8 +3,11 @@
 // layout file with a fault must say what is wrong and leave the built-in layouts usable.
 
 #include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,6 +21,10 @@
 #include <QtTest>
 #include <cmath>
 
+#include "design/DesignFile.h"
+#include "design/Document.h"
+#include "output/Export.h"
+#include "output/LabelTemplates.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
 #include "sheettab/LabelSheetTab.h"
@@ -25,6 +32,7 @@
 using namespace output;
 
 Q_DECLARE_METATYPE(output::SheetCalibration)
+Q_DECLARE_METATYPE(output::PrintableRing)
 
 namespace {
 
@@ -93,6 +101,33 @@ SheetDesign TestDesign(int format) {
     return design;
 }
 
+// The same design in another grey, its second dot below the centre: which design a label
+// got shows in both.
+constexpr int OtherGrey = 90;
+
+SheetDesign OtherDesign(int format) {
+    SheetDesign design = TestDesign(format);
+    design.paint = [c = design.centrePx](QPainter& p, const imaging::RenderContext&) {
+        p.fillRect(QRectF(0, 0, 501, 490), QColor(OtherGrey, OtherGrey, OtherGrey));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(c, DotRadiusPx, DotRadiusPx);
+        p.drawEllipse(c + QPointF(0, SecondDotPx), DotRadiusPx, DotRadiusPx);
+    };
+    return design;
+}
+
+const QString TemplatesDir = QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/templates");
+const QString InstalledDir = QStringLiteral("/usr/share/libglabels-3.0/templates");
+
+// A disc template by brand and part from a folder's files; null when there is none.
+std::optional<SheetLayout> Template(const QString& folder, const QString& brand,
+                                    const QString& part) {
+    for (const SheetLayout& l : ReadLabelTemplates({folder}).layouts)
+        if (l.brand == brand && l.part == part) return l;
+    return std::nullopt;
+}
+
 QString Tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
@@ -108,6 +143,16 @@ QImage RenderPdf(const QString& pdf) {
     // A page at this resolution is larger than Qt reads by default.
     QImageReader::setAllocationLimit(512);
     return QImage(prefix + QStringLiteral(".pgm"));
+}
+
+// The first page's size in points, as pdfinfo reads it.
+QSizeF PdfPageSize(const QString& pdf) {
+    QProcess p;
+    p.start(Tool("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                       .match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 int PdfPages(const QString& pdf) {
@@ -164,7 +209,7 @@ const SheetLayout& BuiltIn(const QString& name) {
 }
 
 QString PrintToPdf(const QString& dir, const SheetLayout& layout, const SheetChoice& choice,
-                   const SheetDesign& design) {
+                   const SheetDesignSet& design) {
     const QString pdf = dir + QStringLiteral("/sheet.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -200,6 +245,21 @@ private slots:
     void positionsText();
     void tabRemembersChoiceAndCalibration();
     void tabOffersFittingLayouts();
+    void templatesLandOnTheirCentres_data();
+    void templatesLandOnTheirCentres();
+    void discTrayPages_data();
+    void discTrayPages();
+    void discTrayPageSize_data();
+    void discTrayPageSize();
+    void discTrayCalibrationPage();
+    void designPerPosition();
+    void designFilesOnASheet();
+    void resolveByBrandAndPart_data();
+    void resolveByBrandAndPart();
+    void tabSearch_data();
+    void tabSearch();
+    void tabDesignPerPosition();
+    void tabRingPerPrinter();
 };
 
 void TestSheets::builtInLayouts() {
@@ -207,6 +267,8 @@ void TestSheets::builtInLayouts() {
     QVERIFY2(set.error.isEmpty(), qPrintable(set.error));
     QStringList names;
     for (const KnownLayout& k : Known) names.append(QString::fromLatin1(k.name));
+    names << QStringLiteral("Printable disc, 120 mm (disc tray)")
+          << QStringLiteral("Printable disc, 80 mm (disc tray)");
     QCOMPARE(SheetLayoutNames(set.layouts), names);
     for (const KnownLayout& k : Known) {
         const SheetLayout& l = BuiltIn(QString::fromLatin1(k.name));
@@ -374,6 +436,8 @@ void TestSheets::userFileAddsAndReplaces() {
     QVERIFY2(set.error.isEmpty(), qPrintable(set.error));
     QStringList names;
     for (const KnownLayout& k : Known) names.append(QString::fromLatin1(k.name));
+    names << QStringLiteral("Printable disc, 120 mm (disc tray)")
+          << QStringLiteral("Printable disc, 80 mm (disc tray)");
     names.append(QStringLiteral("Custom, 4 discs"));
     QCOMPARE(SheetLayoutNames(set.layouts), names);
 
@@ -477,7 +541,7 @@ void TestSheets::badUserFile() {
         set.error.startsWith(QStringLiteral("The label sheet file '%1' was not read: ").arg(path)),
         qPrintable(set.error));
     QVERIFY2(set.error.contains(cause), qPrintable(set.error));
-    QCOMPARE(set.layouts.size(), Known.size());
+    QCOMPARE(set.layouts.size(), Known.size() + 2);  // and the printable discs
 }
 
 void TestSheets::fitByFormat_data() {
@@ -505,6 +569,20 @@ void TestSheets::fitByFormat() {
     disc.diameterMm = 99.9;
     QVERIFY(!LayoutFitsFormat(disc, surface::LabelFormat::Standard) &&
             LayoutFitsFormat(disc, surface::LabelFormat::MiniDisk));
+    // Business-card discs down to 60 mm take the Mini Disk ring; hub labels take nothing.
+    disc.diameterMm = 60;
+    QVERIFY(LayoutFitsFormat(disc, surface::LabelFormat::MiniDisk));
+    for (double hub : {59.9, 40.0, 14.3}) {
+        disc.diameterMm = hub;
+        for (surface::LabelFormat f : surface::AllLabelFormats)
+            QVERIFY2(!LayoutFitsFormat(disc, f), qPrintable(QString::number(hub)));
+    }
+    // Printable discs by the disc's own size, whatever the ring.
+    const SheetLayout big = DiscTrayLayout(120), small = DiscTrayLayout(80);
+    for (surface::LabelFormat f : surface::AllLabelFormats) {
+        QCOMPARE(LayoutFitsFormat(big, f), f == surface::LabelFormat::Standard);
+        QCOMPARE(LayoutFitsFormat(small, f), f == surface::LabelFormat::MiniDisk);
+    }
 }
 
 void TestSheets::positionsText_data() {
@@ -649,6 +727,541 @@ void TestSheets::tabOffersFittingLayouts() {
     QCOMPARE(error, QStringLiteral("Position 9 does not exist: the sheet has 6 labels."));
     text->setText(QStringLiteral("2, 4"));
     QCOMPARE(mini.Choice()->positions, (QList<int>{2, 4}));
+}
+
+void TestSheets::templatesLandOnTheirCentres_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QList<QPointF>>("centres");  // from the template's numbers, by hand
+    QTest::addColumn<SheetCalibration>("calibration");
+    struct Row {
+        const char* name;
+        QString folder, brand, part;
+        int format;
+        QList<QPointF> centres;
+    };
+    // Online Labels OL5575: business-card discs 3 by 3 on Letter, x0 0.52 in, y0 0.64 in,
+    // a 2.322 in wide box around a disc of radius 1.53075 in, pitch 2.5695 in by 3.3292 in.
+    QList<QPointF> cards;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            cards.append(
+                QPointF(0.52 + 2.322 / 2 + column * 2.5695, 0.64 + 1.53075 + row * 3.3292) * 25.4);
+    const QList<Row> rows = {
+        {"staggered three",
+         TemplatesDir,
+         "Test",
+         "STAGGER-3",
+         0,
+         {{68.5, 73.5}, {153.5, 143.5}, {68.5, 213.5}}},
+        {"cut on four sides", TemplatesDir, "Test", "CARD-WH", 3, {{48, 50}, {118, 50}}},
+        // x0 46 mm, y0 21.8 mm, radius 58.7 mm, dy 137 mm.
+        {"Avery L6043", InstalledDir, "Avery", "L6043", 0, {{104.7, 80.5}, {104.7, 217.5}}},
+        // Radius 55 mm; (91.5, 9) mm twice 166 mm apart, and (9, 92) mm.
+        {"Desmat A4ST-3CD, staggered",
+         InstalledDir,
+         "Desmat",
+         "A4ST-3CD",
+         0,
+         {{146.5, 64}, {64, 147}, {146.5, 230}}},
+        {"Online Labels OL5575, business cards", InstalledDir, "Online Labels", "OL5575", 3, cards},
+    };
+    for (const Row& r : rows) {
+        QTest::addRow("%s", r.name)
+            << r.folder << r.brand << r.part << r.format << r.centres << SheetCalibration{};
+        QTest::addRow("%s, calibrated", r.name) << r.folder << r.brand << r.part << r.format
+                                                << r.centres << SheetCalibration{1.5, -2.0, 103.0};
+    }
+}
+
+void TestSheets::templatesLandOnTheirCentres() {
+    QFETCH(QString, folder);
+    QFETCH(QString, brand);
+    QFETCH(QString, part);
+    QFETCH(int, format);
+    QFETCH(QList<QPointF>, centres);
+    QFETCH(SheetCalibration, calibration);
+    if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+    if (!QDir(folder).exists())
+        QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+    const std::optional<SheetLayout> l = Template(folder, brand, part);
+    QVERIFY(l);
+    QVERIFY(LayoutFitsFormat(*l, surface::LabelFormat(format)));
+    QCOMPARE(l->Positions(), centres.size());
+    QTemporaryDir dir;
+    SheetChoice choice;
+    choice.layoutName = l->name;
+    choice.calibration = calibration;
+    const QImage page = RenderPdf(PrintToPdf(dir.path(), *l, choice, TestDesign(format)));
+    QVERIFY(!page.isNull());
+    QVERIFY(qAbs(page.width() - l->paperMm.width() / 25.4 * RenderDpi) < 2);
+    QVERIFY(qAbs(page.height() - l->paperMm.height() / 25.4 * RenderDpi) < 2);
+
+    const double s = calibration.scalePercent / 100;
+    const QPointF offset(calibration.dxMm, calibration.dyMm);
+    for (const QPointF& c : centres) {
+        const QPointF at = c + offset;
+        for (const QPointF want : {at, at + QPointF(SecondDotPx * MmPerPixel * s, 0)}) {
+            const auto got = DarkCentre(page, want, 2.0);
+            QVERIFY2(
+                got,
+                qPrintable(QStringLiteral("no mark near (%1, %2) mm").arg(want.x()).arg(want.y())));
+            const QString off = Near(*got, want);
+            QVERIFY2(off.isEmpty(), qPrintable(off));
+        }
+    }
+    // The first label has no neighbour to its left or above: its print ends at its edge (the
+    // cut box's where it has one) plus the bleed, inside the disc.
+    const double bleed = SheetBleedMm(*l);
+    const QSizeF box = l->clipMm.isEmpty() ? QSizeF(l->diameterMm, l->diameterMm)
+                                           : l->clipMm.boundedTo({l->diameterMm, l->diameterMm});
+    const QPointF first = centres.first() + offset;
+    for (const QPointF dir : {QPointF(-1, 0), QPointF(0, -1)}) {
+        const double edge = ((dir.x() != 0 ? box.width() : box.height()) / 2 + bleed) * s;
+        QVERIFY(qAbs(Grey(page, first + dir * (edge - 0.4)) - 160) <= 2);
+        QCOMPARE(Grey(page, first + dir * (edge + 0.4)), 255);
+    }
+}
+
+void TestSheets::discTrayPages_data() {
+    QTest::addColumn<double>("disc");
+    QTest::addColumn<PrintableRing>("ring");
+    QTest::addColumn<SheetCalibration>("calibration");
+    QTest::newRow("120 mm, the drivers' ring") << 120.0 << PrintableRing{} << SheetCalibration{};
+    QTest::newRow("120 mm, printed to the hub")
+        << 120.0 << PrintableRing{118, 16} << SheetCalibration{};
+    QTest::newRow("120 mm, calibrated")
+        << 120.0 << PrintableRing{} << SheetCalibration{0.8, -0.6, 100};
+    QTest::newRow("80 mm") << 80.0 << PrintableRing{} << SheetCalibration{};
+    QTest::newRow("80 mm, ring of its own") << 80.0 << PrintableRing{78, 21} << SheetCalibration{};
+}
+
+void TestSheets::discTrayPages() {
+    QFETCH(double, disc);
+    QFETCH(PrintableRing, ring);
+    QFETCH(SheetCalibration, calibration);
+    if (Tool("pdftoppm").isEmpty() || Tool("pdfinfo").isEmpty())
+        QSKIP("pdftoppm or pdfinfo (poppler-utils) is not installed");
+    const SheetLayout tray = DiscTrayLayout(disc);
+    const int format = disc == 120 ? 0 : 3;
+    QVERIFY(LayoutFitsFormat(tray, surface::LabelFormat(format)));
+    QTemporaryDir dir;
+    SheetChoice choice;
+    choice.layoutName = tray.name;
+    choice.ring = ring;
+    choice.calibration = calibration;
+    const QString pdf = PrintToPdf(dir.path(), tray, choice, TestDesign(format));
+    // The disc's square in whole points, as pages are measured.
+    const QSizeF pts = PdfPageSize(pdf);
+    const double side = std::round(disc / 25.4 * 72);
+    QCOMPARE(pts, QSizeF(side, side));
+    QCOMPARE(tray.paperMm, QSizeF(side, side) * (25.4 / 72));
+
+    const QImage page = RenderPdf(pdf);
+    QVERIFY(!page.isNull());
+    const double outer = (ring.outerMm > 0 ? ring.outerMm : tray.diameterMm) / 2;
+    const double inner = (ring.innerMm > 0 ? ring.innerMm : tray.holeMm) / 2;
+    const QPointF centre =
+        QPointF(disc / 2, disc / 2) + QPointF(calibration.dxMm, calibration.dyMm);
+    // Every inked pixel on the ring; their middle is the disc's centre.
+    constexpr double PixelMm = 25.4 / RenderDpi;
+    double sx = 0, sy = 0, n = 0, nearest = 1e9, farthest = 0;
+    // Inked: at least half covered; the rasteriser greys the pixels an edge only grazes.
+    constexpr int Inked = (255 + 160) / 2;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* line = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            if (line[x] >= Inked) continue;
+            const QPointF at((x + 0.5) * PixelMm, (y + 0.5) * PixelMm);
+            const QPointF d = at - centre;
+            const double r = std::hypot(d.x(), d.y());
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+            sx += at.x();
+            sy += at.y();
+            ++n;
+        }
+    }
+    QVERIFY(n > 0);
+    const QString off = Near(QPointF(sx / n, sy / n), centre);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    // No ink beyond the ring, and the ring is full. Two pixels of slack: what the curves'
+    // approximation (a quarter of a thousandth of the radius) and the rasteriser's
+    // antialiasing put on an edge.
+    constexpr double Slack = 2 * PixelMm;
+    QVERIFY2(farthest <= outer + Slack, qPrintable(QString::number(farthest - outer)));
+    QVERIFY2(nearest >= inner - Slack, qPrintable(QString::number(inner - nearest)));
+    for (const double r : {outer - 0.2, inner + 0.2, (outer + inner) / 2})
+        QVERIFY(qAbs(Grey(page, centre - QPointF(r, 0)) - 160) <= 2);
+    const auto dot = DarkCentre(page, centre + QPointF(SecondDotPx * MmPerPixel, 0), 2.0);
+    QVERIFY(dot);
+    const QString dotOff = Near(*dot, centre + QPointF(SecondDotPx * MmPerPixel, 0));
+    QVERIFY2(dotOff.isEmpty(), qPrintable(dotOff));
+}
+
+void TestSheets::discTrayPageSize_data() {
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<double>("disc");
+    QTest::addColumn<QString>("chosen");  // empty: none, the disc's square is set
+    const QStringList common{"A4", "Letter", "CD5Inch", "CD3Inch"};
+    QTest::newRow("5 inch among papers") << common << 120.0 << "CD5Inch";
+    QTest::newRow("3 inch among papers") << common << 80.0 << "CD3Inch";
+    QTest::newRow("custom, 120 mm") << QStringList{"A4", "CDCustom"} << 120.0 << "CDCustom";
+    QTest::newRow("custom, 80 mm") << QStringList{"A4", "CDCustom"} << 80.0 << "CDCustom";
+    QTest::newRow("own size before custom")
+        << QStringList{"CDCustom", "CD5Inch"} << 120.0 << "CD5Inch";
+    QTest::newRow("as a dialog names it") << QStringList{"A4", "CD 5 inch"} << 120.0 << "CD 5 inch";
+    QTest::newRow("3 inch only, 120 mm disc") << QStringList{"CD3Inch"} << 120.0 << "";
+    QTest::newRow("no tray") << QStringList{"A4", "Letter", "CD Insert"} << 120.0 << "";
+    QTest::newRow("nothing offered") << QStringList{} << 80.0 << "";
+}
+
+void TestSheets::discTrayPageSize() {
+    QFETCH(QStringList, offered);
+    QFETCH(double, disc);
+    QFETCH(QString, chosen);
+    QList<QPageSize> sizes;
+    for (const QString& name : offered)
+        sizes.append(
+            name == QLatin1String("A4") ? QPageSize(QPageSize::A4)
+            : name == QLatin1String("Letter")
+                ? QPageSize(QPageSize::Letter)
+                : QPageSize(QSizeF(329, 329), QPageSize::Point, name, QPageSize::ExactMatch));
+    const std::optional<QPageSize> got = DiscTrayPageSize(sizes, disc);
+    QCOMPARE(got ? got->name() : QString(), chosen);
+}
+
+void TestSheets::discTrayCalibrationPage() {
+    if (Tool("pdftoppm").isEmpty() || Tool("pdfinfo").isEmpty())
+        QSKIP("pdftoppm or pdfinfo (poppler-utils) is not installed");
+    const SheetLayout tray = WithRing(DiscTrayLayout(120), {117, 44});
+    const SheetCalibration calibration{0.5, -0.7, 100};
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tray.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        PrintCalibrationPage(writer, tray, calibration, QStringLiteral("Inkjet"));
+    }
+    QCOMPARE(PdfPageSize(pdf), QSizeF(340, 340));
+    const QImage page = RenderPdf(pdf);
+    QVERIFY(!page.isNull());
+    const QPointF at =
+        QPointF(170, 170) * (25.4 / 72) + QPointF(calibration.dxMm, calibration.dyMm);
+    // The cross-hair's arms between two ticks, and the ring's circles on the left.
+    const auto vertical = DarkCentre(page, at + QPointF(0, 5.5), 0.3, 200);
+    const auto horizontal = DarkCentre(page, at + QPointF(-5.5, 0), 0.3, 200);
+    QVERIFY(vertical && horizontal);
+    QVERIFY2(qAbs(vertical->x() - at.x()) < Precision, qPrintable(Near(*vertical, at)));
+    QVERIFY2(qAbs(horizontal->y() - at.y()) < Precision, qPrintable(Near(*horizontal, at)));
+    for (const double r : {117 / 2.0, 44 / 2.0}) {
+        const auto circle = DarkCentre(page, at - QPointF(r, 0), 0.3, 200);
+        QVERIFY2(circle, qPrintable(QString::number(r)));
+        QVERIFY2(qAbs(circle->x() - (at.x() - r)) < Precision, qPrintable(QString::number(r)));
+    }
+}
+
+void TestSheets::designPerPosition() {
+    if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+    const KnownLayout& k = Known[3];  // six 78 mm discs
+    const SheetLayout& l = BuiltIn(QString::fromLatin1(k.name));
+    QTemporaryDir dir;
+    SheetChoice choice;
+    choice.layoutName = l.name;
+    choice.positions = {2, 5};
+    const QImage page = RenderPdf(PrintToPdf(
+        dir.path(), l, choice, DesignsOnPositions({TestDesign(3), OtherDesign(3)}, {2, 5})));
+    QVERIFY(!page.isNull());
+    const QPointF right(SecondDotPx * MmPerPixel, 0), down(0, SecondDotPx * MmPerPixel);
+    for (int p = 1; p <= 6; ++p) {
+        const QPointF c = k.centres[p - 1];
+        const int grey = p == 2 ? 160 : p == 5 ? OtherGrey : 255;
+        QVERIFY2(qAbs(Grey(page, c + QPointF(-10, -10)) - grey) <= 2,
+                 qPrintable(QString::number(p)));
+        if (grey == 255) continue;
+        for (const QPointF want : {c, c + (p == 2 ? right : down)}) {
+            const auto got = DarkCentre(page, want, 2.0, 60);
+            QVERIFY2(got, qPrintable(QStringLiteral("position %1: no mark").arg(p)));
+            const QString off = Near(*got, want);
+            QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("position %1: ").arg(p) + off));
+        }
+    }
+}
+
+void TestSheets::designFilesOnASheet() {
+    if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+    design::Document dark, light, jewel;
+    design::DesignData data;
+    data.backColor = basics::OleColor(0x303030);
+    dark.Assign(data);
+    data.backColor = basics::OleColor(0xD0D0D0);
+    light.Assign(data);
+    data.format = surface::LabelFormat::JewelCase;
+    jewel.Assign(data);
+    const KnownLayout& k = Known[1];  // A4, two discs of 117.4 mm
+    const SheetLayout& l = BuiltIn(QString::fromLatin1(k.name));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("two.pdf"));
+    ExportSheet({{QStringLiteral("dark.orbl"), &dark}, {QStringLiteral("light.orbl"), &light}}, pdf,
+                l, {});
+    const QImage page = RenderPdf(pdf);
+    QVERIFY(!page.isNull());
+    QVERIFY(qAbs(Grey(page, k.centres[0] + QPointF(30, 20)) - 0x30) <= 3);
+    QVERIFY(qAbs(Grey(page, k.centres[1] + QPointF(30, 20)) - 0xD0) <= 3);
+
+    // A design the sheet does not take, or more designs than positions: nothing written.
+    struct Refused {
+        QList<SheetDesignFile> designs;
+        QList<int> positions;
+        QString says;
+    };
+    const QList<Refused> refused = {
+        {{{QStringLiteral("dark.orbl"), &dark}, {QStringLiteral("box.orbl"), &jewel}},
+         {},
+         QStringLiteral("the design 'box.orbl' is a Jewel Case label")},
+        {{{QStringLiteral("a.orbl"), &dark},
+          {QStringLiteral("b.orbl"), &light},
+          {QStringLiteral("c.orbl"), &dark}},
+         {},
+         QStringLiteral("3 designs do not go on 2 positions")},
+        {{{QStringLiteral("a.orbl"), &dark}, {QStringLiteral("b.orbl"), &light}},
+         {2},
+         QStringLiteral("2 designs do not go on 1 positions")},
+    };
+    for (const Refused& r : refused) {
+        const QString out = dir.filePath(QStringLiteral("refused.pdf"));
+        try {
+            ExportSheet(r.designs, out, l, r.positions);
+            QFAIL(qPrintable(r.says));
+        } catch (const basics::RuntimeError& e) {
+            QVERIFY2(e.Description().contains(r.says), qPrintable(e.Description()));
+        }
+        QVERIFY(!QFile::exists(out));
+    }
+}
+
+void TestSheets::resolveByBrandAndPart_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("found");  // brand and part, or a built-in's name; empty: none
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a built-in's whole name") << "A4, 2 discs of 117.4 mm"
+                                             << "A4, 2 discs of 117.4 mm"
+                                             << "";
+    QTest::newRow("brand and part") << "Acme CD-1"
+                                    << "Acme CD-1"
+                                    << "";
+    QTest::newRow("case and spaces") << "  acme   cd-1 "
+                                     << "Acme CD-1"
+                                     << "";
+    QTest::newRow("a part only one brand has") << "z7"
+                                               << "Zed Z7"
+                                               << "";
+    QTest::newRow("a part two brands have") << "CD-1"
+                                            << ""
+                                            << "'CD-1' is not unique: it may be \"Acme CD-1";
+    QTest::newRow("brand and part that read alike") << "Acme X 9"
+                                                    << ""
+                                                    << "'Acme X 9' is not unique";
+    QTest::newRow("unknown") << "Napkin"
+                             << ""
+                             << "there is no label sheet 'Napkin' (see --list-sheets).";
+    QTest::newRow("a brand alone")
+        << "Zed"
+        << ""
+        << "there is no label sheet 'Zed' (see --list-sheets); it may be \"Zed Z7";
+}
+
+void TestSheets::resolveByBrandAndPart() {
+    QFETCH(QString, text);
+    QFETCH(QString, found);
+    QFETCH(QString, says);
+    const QByteArray xml = R"(<Glabels-templates>
+      <Template brand="Acme" part="CD-1" size="A4"><Label-cd radius="58mm" hole="20mm">
+        <Layout nx="1" ny="1" x0="40mm" y0="20mm"/></Label-cd></Template>
+      <Template brand="Other" part="CD-1" size="A4"><Label-cd radius="58mm" hole="20mm">
+        <Layout nx="1" ny="1" x0="40mm" y0="20mm"/></Label-cd></Template>
+      <Template brand="Acme" part="X 9" size="A4"><Label-cd radius="58mm" hole="20mm">
+        <Layout nx="1" ny="1" x0="40mm" y0="20mm"/></Label-cd></Template>
+      <Template brand="Acme X" part="9" size="A4"><Label-cd radius="58mm" hole="20mm">
+        <Layout nx="1" ny="1" x0="40mm" y0="20mm"/></Label-cd></Template>
+      <Template brand="Zed" part="Z7" size="A4"><Label-cd radius="58mm" hole="20mm">
+        <Layout nx="1" ny="1" x0="40mm" y0="20mm"/></Label-cd></Template>
+    </Glabels-templates>)";
+    const LabelTemplateSet templates = ParseLabelTemplates(xml, QStringLiteral("t.xml"));
+    QVERIFY(templates.faults.isEmpty());
+    const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts + templates.layouts;
+    QString error;
+    const SheetLayout* l = ResolveSheetLayout(layouts, text, &error);
+    if (found.isEmpty()) {
+        QVERIFY(!l);
+        QVERIFY2(error.contains(says), qPrintable(error));
+        return;
+    }
+    QVERIFY2(l, qPrintable(error));
+    QCOMPARE(l->part.isEmpty() ? l->name : l->brand + QLatin1Char(' ') + l->part, found);
+}
+
+void TestSheets::tabSearch_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("offered");  // brand and part, or a built-in's name
+    QTest::newRow("a part number, in part") << "stagger" << QStringList{"Test STAGGER-3"};
+    QTest::newRow("paper and count") << "letter 3" << QStringList{"Test STAGGER-3"};
+    QTest::newRow("a built-in's diameter") << "117.5" << QStringList{"Letter, 2 discs of 117.5 mm"};
+    QTest::newRow("a printable disc by its size")
+        << "120" << QStringList{"Printable disc, 120 mm (disc tray)"};
+    QTest::newRow("nothing") << "napkin" << QStringList{};
+}
+
+void TestSheets::tabSearch() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, offered);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts =
+        LoadSheetLayouts(QString()).layouts + ReadLabelTemplates({TemplatesDir}).layouts;
+    LabelSheetTab tab(layouts, surface::LabelFormat::Standard, QString(), &settings);
+    const int all =
+        static_cast<int>(LayoutsForFormat(layouts, surface::LabelFormat::Standard).size());
+    QCOMPARE(tab.OfferedLayouts().size(), all);
+    QVERIFY(tab.Choice()->IsPlainPage());
+
+    tab.SetSearch(query);
+    QStringList got;
+    for (const QString& name : tab.OfferedLayouts()) {
+        const SheetLayout* l = FindSheetLayout(layouts, name);
+        got.append(l->part.isEmpty() ? l->name : l->brand + QLatin1Char(' ') + l->part);
+    }
+    QVERIFY2(got == offered, qPrintable(got.join(QLatin1Char('|'))));
+    // What was found is chosen; with nothing found, the plain page.
+    QCOMPARE(tab.Choice()->layoutName, tab.OfferedLayouts().value(0));
+    auto* found = tab.findChild<QLabel*>(QStringLiteral("lblFound"));
+    QVERIFY(found);
+    QCOMPARE(found->text().startsWith(QLatin1String("No label sheet")), offered.isEmpty());
+
+    // A choice hidden by the search is shown with the search cleared.
+    SheetChoice other;
+    other.layoutName = QStringLiteral("A4, 2 discs of 117.0 mm");
+    tab.SetChoice(other);
+    QCOMPARE(tab.Choice()->layoutName, other.layoutName);
+    QCOMPARE(tab.OfferedLayouts().size(), all);
+}
+
+void TestSheets::tabDesignPerPosition() {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    design::DesignData data;
+    data.backColor = basics::OleColor(0x3060C0);
+    const QString ring = dir.filePath(QStringLiteral("ring.orbl"));
+    design::WriteDesignFile(ring, data);
+    data.format = surface::LabelFormat::JewelCase;
+    const QString insert = dir.filePath(QStringLiteral("insert.orbl"));
+    design::WriteDesignFile(insert, data);
+    QFile broken(dir.filePath(QStringLiteral("broken.orbl")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{ \"version\": ");
+    broken.close();
+
+    const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
+    LabelSheetTab tab(layouts, surface::LabelFormat::Standard, QString(), &settings);
+    tab.SetDesign(TestDesign(0));
+    SheetChoice choice;
+    choice.layoutName = QStringLiteral("A4, 2 discs of 117.4 mm");
+    tab.SetChoice(choice);
+
+    // Through the tab's own controls, with the file dialog scripted.
+    tab.ChooseDesignFile = [&] { return ring; };
+    auto* position = tab.findChild<QComboBox*>(QStringLiteral("cboPosition"));
+    QVERIFY(position);
+    QCOMPARE(position->count(), 2);
+    position->setCurrentIndex(1);
+    tab.findChild<QPushButton*>(QStringLiteral("cmdPositionFile"))->click();
+    QCOMPARE(tab.PositionDesignFile(2), ring);
+    QCOMPARE(tab.findChild<QLabel*>(QStringLiteral("lblPositionDesign"))->text(),
+             QStringLiteral("ring.orbl"));
+    QCOMPARE(tab.Designs().byPosition.keys(), QList<int>{2});
+    QCOMPARE(tab.PositionDesignFile(1), QString());
+
+    struct Refusal {
+        int position;
+        QString file, says;
+    };
+    const QList<Refusal> refusals = {
+        {1, insert, QStringLiteral("the design '%1' is a Jewel Case label").arg(insert)},
+        {1, broken.fileName(), broken.fileName()},
+        {1, dir.filePath(QStringLiteral("absent.orbl")), QStringLiteral("absent.orbl")},
+        {3, ring, QStringLiteral("There is no position 3")},
+    };
+    for (const Refusal& r : refusals) {
+        QString error;
+        QVERIFY(!tab.SetPositionDesign(r.position, r.file, &error));
+        QVERIFY2(error.contains(r.says), qPrintable(error));
+    }
+    QCOMPARE(tab.Designs().byPosition.keys(), QList<int>{2});
+
+    // Back to the window's design; another sheet starts with it everywhere.
+    QVERIFY(tab.SetPositionDesign(2, ring));
+    position->setCurrentIndex(1);
+    tab.findChild<QPushButton*>(QStringLiteral("cmdPositionThis"))->click();
+    QVERIFY(tab.Designs().byPosition.isEmpty());
+    QVERIFY(tab.SetPositionDesign(1, ring));
+    choice.layoutName = QStringLiteral("A4, 2 discs of 117.0 mm");
+    tab.SetChoice(choice);
+    QVERIFY(tab.Designs().byPosition.isEmpty());
+}
+
+void TestSheets::tabRingPerPrinter() {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
+    const QString big = QStringLiteral("Printable disc, 120 mm (disc tray)");
+    const QString small = QStringLiteral("Printable disc, 80 mm (disc tray)");
+    auto ringOf = [](const LabelSheetTab& tab) {
+        const auto choice = tab.Choice();
+        return choice ? QPointF(choice->ring.outerMm, choice->ring.innerMm) : QPointF(-1, -1);
+    };
+    {
+        LabelSheetTab tab(layouts, surface::LabelFormat::Standard, QStringLiteral("A"), &settings);
+        SheetChoice choice;
+        choice.layoutName = big;
+        tab.SetChoice(choice);
+        QCOMPARE(ringOf(tab), QPointF(116, 43));
+        tab.findChild<QDoubleSpinBox*>(QStringLiteral("spnRingOuter"))->setValue(118);
+        tab.findChild<QDoubleSpinBox*>(QStringLiteral("spnRingInner"))->setValue(16);
+        QCOMPARE(ringOf(tab), QPointF(118, 16));
+        tab.SetPrinterName(QStringLiteral("B"));
+        QCOMPARE(ringOf(tab), QPointF(116, 43));
+        tab.SetPrinterName(QStringLiteral("A"));
+        QCOMPARE(ringOf(tab), QPointF(118, 16));
+        // A ring with nothing between its circles is no choice.
+        auto* inner = tab.findChild<QDoubleSpinBox*>(QStringLiteral("spnRingInner"));
+        inner->setValue(116);
+        QString error;
+        QVERIFY(!tab.Choice(&error));
+        QVERIFY2(error.contains(QLatin1String("at least 5 mm wide")), qPrintable(error));
+        inner->setValue(16);
+        tab.Remember();
+    }
+    {
+        LabelSheetTab tab(layouts, surface::LabelFormat::Standard, QStringLiteral("A"), &settings);
+        QCOMPARE(tab.Choice()->layoutName, big);
+        QCOMPARE(ringOf(tab), QPointF(118, 16));
+        tab.SetPrinterName(QStringLiteral("B"));
+        QCOMPARE(ringOf(tab), QPointF(116, 43));
+        // Sheets of labels have no ring.
+        SheetChoice sheet;
+        sheet.layoutName = QStringLiteral("A4, 2 discs of 117.4 mm");
+        tab.SetChoice(sheet);
+        QCOMPARE(ringOf(tab), QPointF(0, 0));
+    }
+    {
+        // The smaller disc keeps a ring of its own on the same printer.
+        LabelSheetTab tab(layouts, surface::LabelFormat::MiniDisk, QStringLiteral("A"), &settings);
+        SheetChoice choice;
+        choice.layoutName = small;
+        tab.SetChoice(choice);
+        QCOMPARE(ringOf(tab), QPointF(76, 43));
+    }
 }
 
 QTEST_MAIN(TestSheets)

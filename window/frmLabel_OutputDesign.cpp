@@ -2,10 +2,12 @@
 #include <exception>
 
 #include "basics/RuntimeError.h"
+#include "design/DesignFile.h"
 #include "forms/BusyCursor.h"
 #include "forms/DialogService.h"
 #include "forms/Printer.h"
 #include "output/Export.h"
+#include "output/LabelTemplates.h"
 #include "output/Render.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
@@ -118,8 +120,12 @@ void frmLabel::PrintDesign() {
     cdlPrint.CancelError = true;
     QPrinter printer(QPrinter::HighResolution);
     // The "Label sheet" page of the print dialog: a plain page at the top-left corner
-    // unless the user picks a sheet layout there.
-    const output::SheetLayoutSet sheets = output::LoadSheetLayouts();
+    // unless the user picks a sheet layout there. Skipped label templates are told on the
+    // error output, one line each: a box for each would bury the dialog.
+    const output::SheetLayoutSet sheets = [] {
+        BusyCursor busy;
+        return output::LoadAllSheetLayouts();
+    }();
     if (!sheets.error.isEmpty()) ShowError(sheets.error);
     LabelSheetTab tab(sheets.layouts, Doc.Format, printer.printerName());
     const output::SheetDesign design = output::SheetDesignOf(Doc);
@@ -128,6 +134,17 @@ void frmLabel::PrintDesign() {
                                       const output::SheetCalibration& calibration,
                                       const QString& printerName) {
         RunHandler([&] { PrintCalibrationPage(layout, calibration, printerName); });
+    };
+    tab.ChooseDesignFile = [] {
+        // A dialog of its own: the window's open dialog keeps its settings.
+        CommonDialog open;
+        open.DialogTitle = QStringLiteral("Design for the position");
+        open.Filter = design::DesignFileDescription + QStringLiteral(" (*.") +
+                      design::DesignFileSuffix + QStringLiteral(")|*.") + design::DesignFileSuffix;
+        open.Flags = ofn::FileMustExist | ofn::HideReadOnly;
+        open.CancelError = false;
+        open.ShowOpen();
+        return open.FileName;
     };
     cdlPrint.OptionTabs = {&tab};
     struct Detach {
@@ -142,7 +159,7 @@ void frmLabel::PrintDesign() {
     tab.Remember();
     BusyCursor busy;
     if (const output::SheetLayout* layout = tab.ChosenLayout(); layout && !choice->IsPlainPage()) {
-        output::PrintSheets(printer, *layout, *choice, design, PrinterContext);
+        output::PrintSheets(printer, *layout, *choice, tab.Designs(), PrinterContext);
         return;
     }
     // The design at the printer's own resolution, where the classic picture would lie: the
