@@ -10,6 +10,7 @@ constexpr int PixelsPerInch = 96;
 constexpr double MillimetresPerInch = 25.4;
 constexpr double MillimetresPerPixel = MillimetresPerInch / PixelsPerInch;
 constexpr int PointsPerInch = 72;
+constexpr double MillimetresPerPoint = MillimetresPerInch / PointsPerInch;
 
 // Lengths and positions of controls are in twips, 15 to a logical pixel.
 constexpr int TwipsPerPixel = 15;

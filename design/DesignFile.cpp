@@ -16,6 +16,7 @@
 #include "basics/RegularFile.h"
 #include "basics/RuntimeError.h"
 #include "basics/SaveFile.h"
+#include "basics/Units.h"
 
 namespace design {
 
@@ -446,7 +447,9 @@ QByteArray SerializeDesign(const DesignData& design) {
             if (const auto* t = std::get_if<TextItem>(&design.items[i])) {
                 // A font given in pixels has no point size; the labels lay out at 96 dpi.
                 double size = t->font.pointSizeF();
-                if (size <= 0) size = t->font.pixelSize() * 72.0 / 96.0;
+                if (size <= 0)
+                    size =
+                        t->font.pixelSize() * double(basics::PointsPerInch) / basics::PixelsPerInch;
                 w.Line(3, "\"type\": \"text\",");
                 w.Line(3, "\"index\": " + QByteArray::number(t->index) + ",");
                 w.Line(3, "\"caption\": " + Writer::String(t->caption) + ",");

@@ -34,7 +34,8 @@ std::unique_ptr<WindowlessControl> Label::CloneAs(int16_t index) const {
 
 QFont Label::LayoutFont(const QFont& font) {
     QFont f = font;
-    f.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 96.0 / 72.0))));
+    f.setPixelSize(std::max(
+        1, int(std::lround(font.pointSizeF() * basics::PixelsPerInch / basics::PointsPerInch))));
     return f;
 }
 

@@ -29,7 +29,7 @@ QPainter& Printer::Painter() {
 
 void Printer::PaintPicture(const Picture& picture, double x, double y) {
     QPainter& painter = Painter();
-    const double scale = printer_.resolution() / 96.0;
+    const double scale = printer_.resolution() / double(basics::PixelsPerInch);
     const QSizeF size = QSizeF(picture.PixelSize()) * scale;
     const QPointF at(x / TwipsPerPixel * scale, y / TwipsPerPixel * scale);
     painter.drawImage(QRectF(at, size), picture.Image());

@@ -15,6 +15,7 @@
 
 #include "basics/RegularFile.h"
 #include "basics/RuntimeError.h"
+#include "basics/Units.h"
 
 namespace output {
 
@@ -35,7 +36,7 @@ constexpr double MaxPaperMm = 2000;
 constexpr double EdgeToleranceMm = 0.05;
 // Centres this close in height belong to one row when positions are numbered.
 constexpr double RowToleranceMm = 0.5;
-constexpr double MmPerPoint = 25.4 / 72;
+constexpr double MmPerPoint = basics::MillimetresPerPoint;
 
 const QString EmDash = QStringLiteral(" \u2014 ");
 
@@ -96,7 +97,7 @@ double LengthMm(QStringView text, const QString& what) {
     if (unit.isEmpty() || unit.compare(QLatin1String("pt"), Qt::CaseInsensitive) == 0)
         factor = MmPerPoint;
     else if (unit.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0)
-        factor = 25.4;
+        factor = basics::MillimetresPerInch;
     else if (unit.compare(QLatin1String("mm"), Qt::CaseInsensitive) == 0)
         factor = 1;
     else if (unit.compare(QLatin1String("cm"), Qt::CaseInsensitive) == 0)

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <cmath>
 
+#include "basics/Units.h"
 #include "output/LabelTemplates.h"
 
 namespace output {
@@ -44,7 +45,8 @@ double Length(const QJsonValue& v, const QString& what) {
         const QRegularExpressionMatch m = pattern.match(v.toString());
         if (m.hasMatch()) {
             const double value = m.captured(1).toDouble();
-            return m.captured(2) == QLatin1String("in") ? value * 25.4 : value;
+            return m.captured(2) == QLatin1String("in") ? value * basics::MillimetresPerInch
+                                                        : value;
         }
     }
     throw Fault{QStringLiteral("%1 must be a length: a number of millimetres or a text such as "
@@ -299,8 +301,8 @@ SheetLayout DiscTrayLayout(double discMm) {
     constexpr double HubMm = 43;
     // Pages are measured in whole points by PDF and by the drivers: the disc's square to the
     // nearest, so that the disc's centre is the page's exactly.
-    constexpr double MmPerPoint = 25.4 / 72;
-    const double sideMm = std::round(discMm / MmPerPoint) * MmPerPoint;
+    const double sideMm =
+        std::round(discMm / basics::MillimetresPerPoint) * basics::MillimetresPerPoint;
     SheetLayout layout;
     layout.name = QStringLiteral("Printable disc, %1 mm (disc tray)").arg(discMm);
     layout.kind = LabelKind::DiscTray;

@@ -9,12 +9,13 @@
 #include <cmath>
 
 #include "basics/RuntimeError.h"
+#include "basics/Units.h"
 
 namespace output {
 
 namespace {
 
-constexpr double MmPerPixel = 25.4 / 96.0;
+constexpr double MmPerPixel = basics::MillimetresPerPixel;
 
 // Crop marks stand off the label's edge by the bleed and this much, so that the cut never
 // leaves a bit of mark on the insert.
@@ -46,7 +47,8 @@ QPointF Offset(const SheetCalibration& c) {
 void UseMillimetres(QPainter& painter) {
     const QPaintDevice* device = painter.device();
     painter.setWorldTransform(
-        QTransform::fromScale(device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4) *
+        QTransform::fromScale(device->logicalDpiX() / basics::MillimetresPerInch,
+                              device->logicalDpiY() / basics::MillimetresPerInch) *
         painter.worldTransform());
 }
 
@@ -160,7 +162,8 @@ QPointF BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout&
 void ShiftBy(QPainter& painter, QPointF mm) {
     if (mm.isNull()) return;
     const QPaintDevice* device = painter.device();
-    painter.translate(mm.x() * device->logicalDpiX() / 25.4, mm.y() * device->logicalDpiY() / 25.4);
+    painter.translate(mm.x() * device->logicalDpiX() / basics::MillimetresPerInch,
+                      mm.y() * device->logicalDpiY() / basics::MillimetresPerInch);
 }
 
 // One graduated line from `from` along `dir` (a unit vector): ticks every millimetre across
@@ -349,7 +352,7 @@ void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const S
 QImage RenderSheetPreview(const SheetLayout& unringed, const SheetChoice& choice,
                           const SheetDesignSet& designs, double dpi) {
     const SheetLayout layout = WithRing(unringed, choice.ring);
-    const QSize size = (layout.paperMm * dpi / 25.4).toSize();
+    const QSize size = (layout.paperMm * dpi / basics::MillimetresPerInch).toSize();
     QImage image(size, QImage::Format_RGB32);
     // Whole dots per metre; the painter's scale comes from this, so keep both in step.
     const int dotsPerMetre = qRound(dpi / 0.0254);
