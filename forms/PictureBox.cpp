@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "basics/Units.h"
 #include "forms/DialogService.h"
@@ -118,6 +120,20 @@ void PictureBox::CanvasPointerChanged(WindowlessControl* control) {
         setCursor(CursorFor(control->MousePointer()));
 }
 
+QPointF PictureBox::PointerPixel(const QMouseEvent& event) const {
+    // Qt hands a widget the pointer rounded to whole logical pixels. On a screen of finer
+    // pixels the pointer's position in the window keeps the fraction, which is taken back
+    // here, so that an element follows the pointer device pixel by device pixel and is hit
+    // where it is drawn. An event sent to this widget directly is taken as it is.
+    const QPointF local = event.position();
+    const QPointF scene = event.scenePosition();
+    const QPoint whole = scene.toPoint();
+    if (scene == QPointF(whole) || local != QPointF(local.toPoint()) ||
+        mapFrom(window(), whole) != local.toPoint())
+        return local;
+    return local + (scene - QPointF(whole));
+}
+
 PictureBox::Routed PictureBox::RouteAt(const QPointF& pixel) const {
     if (WindowlessControl* control = HitTestWindowless(pixel)) return {Target::Control, control};
     return {Target::Self, nullptr};
@@ -170,7 +186,7 @@ void PictureBox::FlushPendingDown() {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     FlushPendingDown();
-    const QPointF pixel = event->position();
+    const QPointF pixel = PointerPixel(*event);
     // A button already held means the press belongs to the capture under way; a capture
     // with no button held is left over from a modal menu that took the release.
     if (!capturing_ || (event->buttons() & ~event->button()) == Qt::NoButton) {
@@ -196,7 +212,7 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
         return;  // only the left button double-clicks; its press was delivered already
     }
     pendingDown_.waiting = false;
-    const QPointF pixel = event->position();
+    const QPointF pixel = PointerPixel(*event);
     if (!capturing_) {
         captured_ = RouteAt(pixel);
         capturing_ = true;
@@ -207,7 +223,7 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     FlushPendingDown();
-    const QPointF pixel = event->position();
+    const QPointF pixel = PointerPixel(*event);
     if (capturing_ && event->buttons() == Qt::NoButton) EndCapture();
     const Routed to = capturing_ ? captured_ : RouteAt(pixel);
     if (!capturing_) UpdateCursor(to);
@@ -216,7 +232,7 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     FlushPendingDown();
-    const QPointF pixel = event->position();
+    const QPointF pixel = PointerPixel(*event);
     lastReleaseTime_ = event->timestamp();
     lastReleasePixel_ = pixel;
     lastReleaseWasLeft_ = event->button() == Qt::LeftButton && !suppressClick_;
@@ -240,6 +256,70 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 void PictureBox::leaveEvent(QEvent* event) {
     hovered_ = nullptr;
     QWidget::leaveEvent(event);
+}
+
+namespace {
+
+// The logical pixel that a window paints on the device pixel under a window position: a
+// pixel's edges, at `ratio` device pixels to the logical one, are rounded to whole device
+// pixels, so the device pixel belongs to the last logical pixel whose rounded edge lies at
+// or before it.
+int PaintedPixel(double position, double ratio) {
+    const double device = std::floor(position * ratio + 1e-6);
+    int pixel = int(std::floor((device + 0.5) / ratio));
+    while (qRound((pixel + 1) * ratio) <= device) ++pixel;
+    while (qRound(pixel * ratio) > device) --pixel;
+    return pixel;
+}
+
+class PaintedPixelHits : public QObject {
+public:
+    explicit PaintedPixelHits(QWidget* window) : QObject(window), window_(window) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (resending_ || !window_->windowHandle() || watched != window_->windowHandle())
+            return false;
+        const QEvent::Type type = event->type();
+        // Only where Qt chooses the widget: a press, a double click, a hover. While a button
+        // is held the widget that took the press has the pointer.
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseMove)
+            return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (type == QEvent::MouseMove && e->buttons() != Qt::NoButton) return false;
+        const double ratio = window_->windowHandle()->devicePixelRatio();
+        if (ratio == 1) return false;
+        const QPointF at = e->position();
+        const QPoint painted(PaintedPixel(at.x(), ratio), PaintedPixel(at.y(), ratio));
+        const QPoint rounded = at.toPoint();
+        if (painted == rounded || window_->childAt(painted) == window_->childAt(rounded))
+            return false;
+        // The nearest position that Qt rounds onto the painted pixel.
+        constexpr double Inside = 1.0 / 1024;
+        const QPointF moved(std::clamp(at.x(), painted.x() - 0.5, painted.x() + 0.5 - Inside),
+                            std::clamp(at.y(), painted.y() - 0.5, painted.y() + 0.5 - Inside));
+        QMouseEvent resent(type, moved, moved, e->globalPosition() + (moved - at), e->button(),
+                           e->buttons(), e->modifiers(), e->pointingDevice());
+        resent.setTimestamp(e->timestamp());
+        resending_ = true;
+        QCoreApplication::sendEvent(watched, &resent);
+        resending_ = false;
+        event->setAccepted(resent.isAccepted());
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    bool resending_ = false;
+};
+
+}  // namespace
+
+void HitWherePainted(QWidget* window) {
+    new PaintedPixelHits(window);
 }
 
 }  // namespace forms

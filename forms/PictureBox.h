@@ -118,6 +118,7 @@ private:
     void SendIndex(const Routed& to, IndexHandler MouseBindings::*which);
     void EndCapture();
     void UpdateCursor(const Routed& over);
+    QPointF PointerPixel(const QMouseEvent& event) const;
     void ApplyGeometry();
 
     void CanvasInvalidated(const QRectF& pixels) override { InvalidatePixels(pixels); }
@@ -151,5 +152,14 @@ private:
     bool suppressClick_ = false;
     WindowlessControl* hovered_ = nullptr;
 };
+
+// Qt picks the widget under the pointer at the pointer's position rounded to a whole
+// logical pixel, while on a screen of finer pixels it paints each device pixel with the
+// logical pixel whose rounded edges enclose it; at ratio 2 the two differ on every second
+// device pixel, so that the mask's last device pixel beside the label's opening would reach
+// the design beneath. From now on a press, a double click or a hover over `window` is moved
+// onto the logical pixel painted under the pointer, where that changes the widget it
+// reaches (by less than a logical pixel; picture boxes keep the pointer's fraction).
+void HitWherePainted(QWidget* window);
 
 }  // namespace forms

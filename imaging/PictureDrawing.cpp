@@ -1,5 +1,6 @@
 #include "imaging/PictureDrawing.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <climits>
 #include <cmath>
@@ -23,11 +24,17 @@ qint64 Area(QSize s) {
     return qint64(s.width()) * s.height();
 }
 
-// The whole device in the painter's logical coordinates.
-QRectF DeviceArea(const QPainter& painter, const QTransform& t) {
-    const QPaintDevice* device = painter.device();
+// The whole device in the painter's logical coordinates. The pixels are those of the paint
+// engine's device, reached through the device transform: a widget's painter names the
+// widget, whose size is logical, while it paints into its window's backing store at the
+// screen's device pixel ratio.
+QRectF DeviceArea(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device =
+        engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
     if (!device) return {};
-    return t.inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    return painter.deviceTransform().inverted().mapRect(
+        QRectF(0, 0, device->width(), device->height()));
 }
 
 // A logical rectangle inside `target` as pixels of a picture of `pixels` drawn there.
@@ -74,7 +81,7 @@ void DrawUnscaled(QPainter& painter, const QTransform& t, const Picture& picture
         return;
     }
     const QSize pixels = picture.PixelSize();
-    const QRectF visible = (target & DeviceArea(painter, t)).translated(-target.topLeft());
+    const QRectF visible = (target & DeviceArea(painter)).translated(-target.topLeft());
     const QRect need = Needed(visible, pixels);
     if (need.isEmpty()) return;
     if (c.part.isNull() || !c.partRect.contains(need)) {
@@ -88,7 +95,7 @@ void DrawStretched(QPainter& painter, const QTransform& t, const Picture& pictur
                    const QRectF& target, PictureCache::Parts& c) {
     const QSize size(int(std::lround(target.width())), int(std::lround(target.height())));
     if (size.width() <= 0 || size.height() <= 0) return;
-    const QRectF area = DeviceArea(painter, t);
+    const QRectF area = DeviceArea(painter);
 
     if (Area(size) > PainterScaledPixels) {
         // The painter scales the whole picture. What shows of it is rendered once into a tile
@@ -169,7 +176,7 @@ QSize DeviceSize(const QTransform& t, const QRectF& logical) {
 void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& picture,
                        const QRectF& target, PictureCache::Parts& c) {
     const QSize pixels = picture.PixelSize();
-    QRectF visible = target & DeviceArea(painter, t);
+    QRectF visible = target & DeviceArea(painter);
     if (painter.hasClipping()) visible &= painter.clipBoundingRect();
     const QRect part = PicturePart(visible, target, pixels);
     if (part.isEmpty()) return;
@@ -229,7 +236,7 @@ void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& pi
 // PDF and print: the visible part at the picture's own resolution.
 void DrawSourcePixels(QPainter& painter, const Picture& picture, const QRectF& target) {
     const QSize pixels = picture.PixelSize();
-    QRectF visible = target & DeviceArea(painter, painter.combinedTransform());
+    QRectF visible = target & DeviceArea(painter);
     if (painter.hasClipping()) visible &= painter.clipBoundingRect();
     const QRect part = PicturePart(visible, target, pixels);
     if (part.isEmpty()) return;

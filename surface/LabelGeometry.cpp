@@ -139,6 +139,31 @@ void AddPolygonCircle(QPainterPath& path, QPointF centre, double radius, double 
     path.closeSubpath();
 }
 
+// Adds circles to paths as the painter's device wants them: curves for vector devices,
+// polygons fine enough for the device's pixels.
+class CircleAdder {
+public:
+    explicit CircleAdder(const QPainter& painter) {
+        const QPaintEngine* engine = painter.paintEngine();
+        pixels_ = engine && engine->type() == QPaintEngine::Raster;
+        deviceScale_ = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    }
+    void operator()(QPainterPath& path, QPointF centre, double radius) const {
+        if (pixels_)
+            AddPolygonCircle(path, centre, radius, deviceScale_);
+        else
+            AddCircle(path, centre, radius);
+    }
+
+private:
+    bool pixels_ = false;
+    double deviceScale_ = 1;
+};
+
+QColor Grey(int level) {
+    return QColor(level, level, level);
+}
+
 }  // namespace
 
 QPainterPath LabelArea(LabelFormat format, Template which) {
@@ -190,16 +215,7 @@ void PaintOutside(QPainter& painter, LabelFormat format) {
     if (f.isDisc) {
         const double outer = std::sqrt(t.outerR2);
         const double hole = std::sqrt(t.holeR2);
-        // Vector devices get curves; pixels get polygons fine enough for the device.
-        const QPaintEngine* engine = painter.paintEngine();
-        const bool pixels = engine && engine->type() == QPaintEngine::Raster;
-        const double deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-        auto circle = [&](QPainterPath& path, QPointF centre, double radius) {
-            if (pixels)
-                AddPolygonCircle(path, centre, radius, deviceScale);
-            else
-                AddCircle(path, centre, radius);
-        };
+        const CircleAdder circle(painter);
         circle(edgeLayer, t.outerCentre, outer - DiscEdgeDepth);
         circle(edgeLayer, t.holeCentre, hole + DiscEdgeDepth);
         circle(whiteLayer, t.outerCentre, outer);
@@ -209,7 +225,7 @@ void PaintOutside(QPainter& painter, LabelFormat format) {
         const QRectF square(t.square);
         edgeLayer.addRect(square);
         whiteLayer.addRect(square.adjusted(-1, -1, 1, 1));
-        edgeColour = QColor(t.frameGrey, t.frameGrey, t.frameGrey);
+        edgeColour = Grey(t.frameGrey);
     }
 
     painter.save();
@@ -217,6 +233,32 @@ void PaintOutside(QPainter& painter, LabelFormat format) {
     painter.setPen(Qt::NoPen);
     painter.fillPath(edgeLayer, edgeColour);
     painter.fillPath(whiteLayer, QColor(Qt::white));
+    painter.restore();
+}
+
+void PaintTemplate(QPainter& painter, LabelFormat format, Template which) {
+    const LabelFormatRecord& f = FormatOf(format);
+    const TemplateGeometry& t = f.Of(which);
+    // The label black over the template's greys. Antialiased, each device pixel along an
+    // edge takes the share of black that its area has: the very rule the picture's rim
+    // pixels follow, only on finer pixels.
+    QPainterPath label;
+    if (f.isDisc) {
+        label.setFillRule(Qt::OddEvenFill);
+        const CircleAdder circle(painter);
+        circle(label, t.outerCentre, std::sqrt(t.outerR2));
+        circle(label, t.holeCentre, std::sqrt(t.holeR2));
+    } else {
+        label.addRect(QRectF(t.square));
+    }
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRectF(SurfaceRect), Grey(t.background));
+    if (!f.isDisc && t.frameGrey >= 0)
+        painter.fillRect(QRectF(t.square).adjusted(-1, -1, 1, 1), Grey(t.frameGrey));
+    painter.fillPath(label, Qt::black);
     painter.restore();
 }
 

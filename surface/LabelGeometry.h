@@ -49,6 +49,13 @@ constexpr double DiscEdgeDepth = 0.6;
 // painter's state is left as it was.
 void PaintOutside(QPainter& painter, LabelFormat format);
 
+// A template picture drawn from the geometry under the painter's transform (one logical
+// unit = one 1:1 pixel), over SurfaceRect, for devices whose pixels are not the picture's:
+// the template's greys, and black over the label. Antialiased, so that reduced to 1:1 it
+// is the picture (within the rounding of the rim greys), while on a finer device its edges
+// are as sharp as the device's pixels. The painter's state is left as it was.
+void PaintTemplate(QPainter& painter, LabelFormat format, Template which);
+
 // The template pictures, pixel for pixel as committed: RGB32, TemplateSize square, the
 // label pure black, rim pixels grey 1..254, the rest the template's greys.
 QImage TemplateImage(LabelFormat format, Template which);

@@ -11,6 +11,7 @@
 #include "basics/Units.h"
 #include "forms/DialogService.h"
 #include "output/Render.h"
+#include "surface/LabelGeometry.h"
 #include "surface/LabelPictures.h"
 #include "surface/SurfaceGeometry.h"
 #include "window/frmAbout.h"
@@ -22,6 +23,7 @@ using namespace forms;
 using surface::LabelFormat;
 using surface::SurfaceHeightTwips;
 using surface::SurfaceWidthTwips;
+using surface::Template;
 
 namespace {
 
@@ -43,12 +45,26 @@ constexpr ToolbarButton Toolbar1Buttons[] = {
     {"kBGPIC", "bgpicture", "Change Background Picture"},
 };
 
-PictureBox* MaskBox(QWidget* parent, const QString& name, const QString& resource) {
+// A mask shows its template picture. Its window keeps the picture's shape in whole logical
+// pixels, so that it is hit exactly where it is at ratio 1; on a screen of finer pixels it
+// draws the picture from the format's geometry at the screen's own resolution, so that its
+// edges are sharp there and, reduced, it is the picture again.
+PictureBox* MaskBox(QWidget* parent, const QString& name, LabelFormat format,
+                    surface::Template which) {
+    const surface::LabelFormatRecord& f = surface::FormatOf(format);
     auto* box = new PictureBox(parent);
     box->setObjectName(name);
     box->SetBackColor(White);
-    box->SetPicture(Picture(QImage(resource)));
+    box->SetPicture(Picture(QImage(which == surface::Template::Screen ? f.ScreenMaskResource()
+                                                                      : f.PrintMaskResource())));
     box->SetSizeTwips(SurfaceWidthTwips, SurfaceHeightTwips);
+    box->PaintOverride = [box, format, which](QPainter& painter, const QRect& clip) {
+        constexpr RenderContext screen{.target = RenderTarget::Screen};
+        if (output::IsOneToOne(painter, screen))
+            box->Content().Paint(painter, clip, screen);
+        else
+            surface::PaintTemplate(painter, format, which);
+    };
     box->hide();
     return box;
 }
@@ -91,7 +107,7 @@ void frmLabel::CreateControls() {
 
     // Children of the surface, bottom to top: picCD, txtCD, the handles, picJewel,
     // picJewelMini, picCDMini. Windowless elements lie beneath them all.
-    picCD = MaskBox(picBG, QStringLiteral("picCD"), QStringLiteral(":/resources/std_print.png"));
+    picCD = MaskBox(picBG, QStringLiteral("picCD"), LabelFormat::Standard, Template::Print);
     picCD->show();
 
     Text = std::make_unique<elements::TextElements>(Doc, *picBG, *this, Drag);
@@ -101,27 +117,26 @@ void frmLabel::CreateControls() {
     Pictures = std::make_unique<elements::PictureElements>(Doc, *picBG, *this, Drag);
     BackgroundCommands = std::make_unique<elements::Background>(Doc, *this);
 
-    picJewel =
-        MaskBox(picBG, QStringLiteral("picJewel"), QStringLiteral(":/resources/jewel_print.png"));
-    picJewelMini = MaskBox(picBG, QStringLiteral("picJewelMini"),
-                           QStringLiteral(":/resources/minicase_print.png"));
-    picCDMini = MaskBox(picBG, QStringLiteral("picCDMini"),
-                        QStringLiteral(":/resources/minidisk_print.png"));
+    picJewel = MaskBox(picBG, QStringLiteral("picJewel"), LabelFormat::JewelCase, Template::Print);
+    picJewelMini =
+        MaskBox(picBG, QStringLiteral("picJewelMini"), LabelFormat::MiniCase, Template::Print);
+    picCDMini = MaskBox(picBG, QStringLiteral("picCDMini"), LabelFormat::MiniDisk, Template::Print);
 
     // Screen masks lie over the surface on the window; picMain is the one shown at first.
-    picMain =
-        MaskBox(this, QStringLiteral("picMain"), QStringLiteral(":/resources/std_screen.png"));
+    picMain = MaskBox(this, QStringLiteral("picMain"), LabelFormat::Standard, Template::Screen);
     picMain->show();
-    picMainJewel = MaskBox(this, QStringLiteral("picMainJewel"),
-                           QStringLiteral(":/resources/jewel_screen.png"));
-    picMainJewelMini = MaskBox(this, QStringLiteral("picMainJewelMini"),
-                               QStringLiteral(":/resources/minicase_screen.png"));
-    picMainMini = MaskBox(this, QStringLiteral("picMainMini"),
-                          QStringLiteral(":/resources/minidisk_screen.png"));
+    picMainJewel =
+        MaskBox(this, QStringLiteral("picMainJewel"), LabelFormat::JewelCase, Template::Screen);
+    picMainJewelMini =
+        MaskBox(this, QStringLiteral("picMainJewelMini"), LabelFormat::MiniCase, Template::Screen);
+    picMainMini =
+        MaskBox(this, QStringLiteral("picMainMini"), LabelFormat::MiniDisk, Template::Screen);
     for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
         mask->setFocusPolicy(Qt::NoFocus);
     for (PictureBox* mask : {picCD, picJewel, picJewelMini, picCDMini})
         mask->setFocusPolicy(Qt::NoFocus);
+    // The masks' edges are hit where they are drawn, on screens of any ratio.
+    HitWherePainted(this);
 
     imgCDBack = surface::Overlay(LabelFormat::Standard);
     imgJewelBack = surface::Overlay(LabelFormat::JewelCase);

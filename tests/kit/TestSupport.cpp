@@ -13,10 +13,9 @@ QWindow* WindowOf(frmLabel& w) {
     return w.window()->windowHandle();
 }
 
-void Send(frmLabel& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+void Send(frmLabel& w, QEvent::Type type, QPointF local, Qt::MouseButton button,
           Qt::MouseButtons buttons) {
     QWindow* window = WindowOf(w);
-    const QPointF local(at);
     QMouseEvent event(type, local, local, window->mapToGlobal(local), button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(window, &event);
@@ -44,18 +43,34 @@ QPoint LoadedWindow::SurfacePoint(QPointF surfacePixel) const {
 }
 
 void LoadedWindow::Press(QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    Send(*window_, QEvent::MouseButtonPress, at, button, held | button);
+    Press(QPointF(at), button, held);
 }
 
 void LoadedWindow::Release(QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    Send(*window_, QEvent::MouseButtonRelease, at, button, held);
+    Release(QPointF(at), button, held);
 }
 
 void LoadedWindow::Move(QPoint to, Qt::MouseButtons held) {
-    Send(*window_, QEvent::MouseMove, to, Qt::NoButton, held);
+    Move(QPointF(to), held);
 }
 
 void LoadedWindow::Click(QPoint at, Qt::MouseButton button) {
+    Click(QPointF(at), button);
+}
+
+void LoadedWindow::Press(QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    Send(*window_, QEvent::MouseButtonPress, at, button, held | button);
+}
+
+void LoadedWindow::Release(QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    Send(*window_, QEvent::MouseButtonRelease, at, button, held);
+}
+
+void LoadedWindow::Move(QPointF to, Qt::MouseButtons held) {
+    Send(*window_, QEvent::MouseMove, to, Qt::NoButton, held);
+}
+
+void LoadedWindow::Click(QPointF at, Qt::MouseButton button) {
     Press(at, button);
     Release(at, button);
 }
@@ -64,7 +79,7 @@ void LoadedWindow::DoubleClick(QPoint at) {
     Press(at);
     Release(at);
     Press(at);  // Qt sends the second press too, then the double click
-    Send(*window_, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Send(*window_, QEvent::MouseButtonDblClick, QPointF(at), Qt::LeftButton, Qt::LeftButton);
     Release(at);
 }
 

@@ -31,6 +31,12 @@ public:
     void Move(QPoint to, Qt::MouseButtons held = Qt::NoButton);
     void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void DoubleClick(QPoint at);
+    // The same at any point of the window: on a screen of finer pixels the pointer stands on
+    // fractions of a logical pixel.
+    void Press(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});
+    void Release(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});
+    void Move(QPointF to, Qt::MouseButtons held = Qt::NoButton);
+    void Click(QPointF at, Qt::MouseButton button = Qt::LeftButton);
     // Press at `from`, move in `steps` steps to `to`, release there.
     void Drag(QPoint from, QPoint to, int steps = 4, Qt::MouseButton button = Qt::LeftButton);
 
