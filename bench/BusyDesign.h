@@ -3,7 +3,8 @@
 // The busy design of the drag and undo benchmarks: 200 text elements in four faces and
 // twelve sizes, 20 small pictures among them, optionally a 24-megapixel photograph stretched
 // beneath them all, built through the loaded main window. One text element (44) lies among
-// pictures and other text, inside the label's shape: the one that is dragged.
+// pictures and other text, inside the label's shape: the one that is dragged, optionally
+// arched around the ring where it stands, so that a drag takes it round the centre.
 
 #include <QTemporaryDir>
 
@@ -15,7 +16,7 @@ namespace bench {
 
 class Design {
 public:
-    explicit Design(bool photograph) {
+    explicit Design(bool photograph, bool arched = false) {
         if (photograph) {
             Insert(Photo(QSize(6000, 4000)));
             w().State.SelectedImage = 1;
@@ -38,10 +39,17 @@ public:
         }
         // The dragged element lies among pictures and other text, inside the label's shape.
         dragged_ = &w().lblCD(44);
+        if (arched) {
+            imaging::TextShape arch;
+            arch.kind = imaging::TextShape::Kind::Arched;
+            arch.angle = 337;
+            arch.radius = 1900;
+            dragged_->SetShape(arch);
+        }
     }
 
     void Press() {
-        grab_ = window_.SurfacePoint(dragged_->PixelRect().center());
+        grab_ = window_.SurfacePoint(dragged_->CaptionMiddle());
         window_.Press(grab_);
     }
     // One step: the pointer travels a few pixels, back and forth, never standing still.
@@ -52,6 +60,8 @@ public:
     }
     void Release() { window_.Release(grab_); }
     QPointF Where() const { return {dragged_->Left(), dragged_->Top()}; }
+    // Where an arched caption is, round the centre.
+    double Angle() const { return dragged_->Shape().angle; }
     frmLabel& w() { return window_.w(); }
 
 private:
