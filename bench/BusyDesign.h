@@ -45,11 +45,14 @@ public:
             arch.angle = 337;
             arch.radius = 1900;
             dragged_->SetShape(arch);
+            // Arched, it lies across the captions around it; on top of them, as a caption just
+            // shaped is, it is the one the press takes.
+            dragged_->ZOrder(forms::zorder::BringToFront);
         }
     }
 
     void Press() {
-        grab_ = window_.SurfacePoint(dragged_->CaptionMiddle());
+        grab_ = window_.SurfacePoint(GrabPixel());
         window_.Press(grab_);
     }
     // One step: the pointer travels a few pixels, back and forth, never standing still.
@@ -65,6 +68,15 @@ public:
     frmLabel& w() { return window_.w(); }
 
 private:
+    // On a letter of the caption: an arched one is taken by its middle glyph, low in its cell,
+    // since the cells fan out above the baseline and the arch's middle may fall between two.
+    QPointF GrabPixel() const {
+        const imaging::ShapedText* shaped = dragged_->Shaped();
+        if (!shaped || shaped->Placements().empty()) return dragged_->CaptionMiddle();
+        const auto& middle = shaped->Placements()[shaped->Placements().size() / 2];
+        return middle.baselineMiddle + 3 * middle.up;
+    }
+
     QString Photo(QSize size) {
         QImage image(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
