@@ -3,7 +3,8 @@
 // The busy design of the drag and undo benchmarks: 200 text elements in four faces and
 // twelve sizes, 20 small pictures among them, optionally a 24-megapixel photograph stretched
 // beneath them all, built through the loaded main window. One text element (44) lies among
-// pictures and other text, inside the label's shape: the one that is dragged.
+// pictures and other text, inside the label's shape: the one that is dragged, optionally
+// arched around the ring where it stands, so that a drag takes it round the centre.
 
 #include <QTemporaryDir>
 
@@ -15,7 +16,7 @@ namespace bench {
 
 class Design {
 public:
-    explicit Design(bool photograph) {
+    explicit Design(bool photograph, bool arched = false) {
         if (photograph) {
             Insert(Photo(QSize(6000, 4000)));
             w().State.SelectedImage = 1;
@@ -38,10 +39,20 @@ public:
         }
         // The dragged element lies among pictures and other text, inside the label's shape.
         dragged_ = &w().lblCD(44);
+        if (arched) {
+            imaging::TextShape arch;
+            arch.kind = imaging::TextShape::Kind::Arched;
+            arch.angle = 337;
+            arch.radius = 1900;
+            dragged_->SetShape(arch);
+            // Arched, it lies across the captions around it; on top of them, as a caption just
+            // shaped is, it is the one the press takes.
+            dragged_->ZOrder(forms::zorder::BringToFront);
+        }
     }
 
     void Press() {
-        grab_ = window_.SurfacePoint(dragged_->PixelRect().center());
+        grab_ = window_.SurfacePoint(GrabPixel());
         window_.Press(grab_);
     }
     // One step: the pointer travels a few pixels, back and forth, never standing still.
@@ -52,9 +63,20 @@ public:
     }
     void Release() { window_.Release(grab_); }
     QPointF Where() const { return {dragged_->Left(), dragged_->Top()}; }
+    // Where an arched caption is, round the centre.
+    double Angle() const { return dragged_->Shape().angle; }
     frmLabel& w() { return window_.w(); }
 
 private:
+    // On a letter of the caption: an arched one is taken by its middle glyph, low in its cell,
+    // since the cells fan out above the baseline and the arch's middle may fall between two.
+    QPointF GrabPixel() const {
+        const imaging::ShapedText* shaped = dragged_->Shaped();
+        if (!shaped || shaped->Placements().empty()) return dragged_->CaptionMiddle();
+        const auto& middle = shaped->Placements()[shaped->Placements().size() / 2];
+        return middle.baselineMiddle + 3 * middle.up;
+    }
+
     QString Photo(QSize size) {
         QImage image(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {

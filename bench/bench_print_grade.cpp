@@ -1,6 +1,7 @@
 // Print-grade output of a busy design (200 texts, 20 pictures, one of them a 24-megapixel
-// photograph stretched over the label): drawn at 600 dpi into an image, exported as a
-// 600-dpi PNG and as a PDF, and the memory a 600-dpi export takes on top of the design.
+// photograph stretched over the label): drawn at 600 dpi into an image, also with 40 of its
+// captions arched around the ring, exported as a 600-dpi PNG and as a PDF, and the memory a
+// 600-dpi export takes on top of the design.
 
 #include <QBuffer>
 #include <QFile>
@@ -28,14 +29,30 @@ struct BusyDesign {
     QTemporaryDir dir;
     design::Document doc;
 
-    // What to leave out, to see where the time goes.
-    enum Part { All, NoPhotograph, OnlyPhotograph, OnlyTexts };
+    // What to leave out, to see where the time goes; or all of it with 40 captions arched.
+    enum Part { All, NoPhotograph, OnlyPhotograph, OnlyTexts, AllWithArches };
 
     explicit BusyDesign(Part part = All) {
         doc.Surface.SetBackColor(0xE0F0FF);
         if (part != NoPhotograph && part != OnlyTexts) AddPhotograph();
         if (part == OnlyPhotograph) return;
         AddTheRest(part != OnlyTexts);
+        if (part == AllWithArches) ArchSome(40);
+    }
+
+    // Every fifth caption, up to `count`, round the ring: both sides and automatic, radii
+    // across the ring, angles all round.
+    void ArchSome(int count) {
+        const TextShape::Side sides[] = {TextShape::Side::Top, TextShape::Side::Bottom,
+                                         TextShape::Side::Auto};
+        for (int n = 0; n < count; ++n) {
+            TextShape arch;
+            arch.kind = TextShape::Kind::Arched;
+            arch.angle = (n * 37) % 360;
+            arch.radius = 900 + (n * 613) % 2200;
+            arch.side = sides[n % 3];
+            doc.lblCD(5 * (n + 1)).SetShape(arch);
+        }
     }
 
     void AddPhotograph() {
@@ -66,12 +83,12 @@ struct BusyDesign {
 }  // namespace
 
 // Argument 0: the whole design; 1: without the photograph; 2: the photograph alone; 3: the
-// texts alone.
+// texts alone; 4: the whole design with 40 of its captions arched (to set against 0).
 static void BM_Render600Dpi(benchmark::State& state) {
     BusyDesign d(BusyDesign::Part(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(output::RenderAtDpi(d.doc, 600));
 }
-BENCHMARK(BM_Render600Dpi)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render600Dpi)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 static void Export(benchmark::State& state, output::ExportKind kind, const char* name) {
     BusyDesign d;

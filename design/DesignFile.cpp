@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "basics/RegularFile.h"
@@ -106,6 +107,17 @@ public:
 
     static QByteArray Bool(bool b) { return b ? "true" : "false"; }
 
+    // A turned or arched caption's shape on one line, with what its kind uses alone.
+    static QByteArray Shape(const TextShape& shape) {
+        const QByteArray angle = "\"angle\": " + Number(shape.angle);
+        if (shape.kind == TextShape::Kind::Turned) return "{\"kind\": \"turned\", " + angle + "}";
+        const char* side = shape.side == TextShape::Side::Top      ? "top"
+                           : shape.side == TextShape::Side::Bottom ? "bottom"
+                                                                   : "auto";
+        return "{\"kind\": \"arched\", \"radius\": " + Number(shape.radius) + ", " + angle +
+               ", \"side\": \"" + side + "\", \"spacing\": " + Number(shape.spacing) + "}";
+    }
+
     static QByteArray Frame(const QRectF& r) {
         return "[" + Single(float(r.left())) + ", " + Single(float(r.top())) + ", " +
                Single(float(r.width())) + ", " + Single(float(r.height())) + "]";
@@ -123,6 +135,11 @@ public:
         return "{\"data\": \"" + bytes.toBase64() + "\"}";
     }
 };
+
+// Only what its kind uses: the shape as a label keeps it, and as it reads back.
+TextShape Written(const TextItem& t) {
+    return forms::Label::CanonicalShape(t.shape);
+}
 
 // --- Reading --------------------------------------------------------------------------------
 
@@ -180,7 +197,7 @@ public:
             d.backColor = Colour(Get(background, "colour"), "colour");
             d.background = PictureValue(Get(background, "picture"));
         }
-        Elements(Get(root, "elements"), d);
+        Elements(Get(root, "elements"), int(version.toDouble()), d);
         Counters(Object(Get(root, "counters"), "counters"), d);
         return d;
     }
@@ -347,7 +364,53 @@ private:
         return font;
     }
 
-    void Elements(const QJsonValue& v, DesignData& d) {
+    double ShapeNumber(const QJsonObject& o, const char* key, double low, double high,
+                       const QString& expected) const {
+        const QJsonValue v = Get(o, key);
+        if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < low ||
+            v.toDouble() > high)
+            Fail(QStringLiteral("the shape's '%1' must be %2").arg(QLatin1String(key), expected));
+        return v.toDouble();
+    }
+
+    TextShape Shape(const QJsonValue& v) const {
+        const QJsonObject o = Object(v, "shape");
+        const QJsonValue kind = Get(o, "kind");
+        const double anyAngle = std::numeric_limits<double>::max();
+        const QString degrees = QStringLiteral("a number of degrees");
+        TextShape shape;
+        if (kind == QJsonValue(QLatin1String("turned"))) {
+            Members(o, {"kind", "angle"});
+            shape.kind = TextShape::Kind::Turned;
+            shape.angle = ShapeNumber(o, "angle", -anyAngle, anyAngle, degrees);
+        } else if (kind == QJsonValue(QLatin1String("arched"))) {
+            Members(o, {"kind", "radius", "angle", "side", "spacing"});
+            shape.kind = TextShape::Kind::Arched;
+            // The smallest number above 0 is the least radius.
+            shape.radius = ShapeNumber(o, "radius", std::nextafter(0.0, 1.0), MaxShapeTwips,
+                                       QStringLiteral("a number of twips above 0 and at most %1")
+                                           .arg(Number(MaxShapeTwips)));
+            shape.angle = ShapeNumber(o, "angle", -anyAngle, anyAngle, degrees);
+            const QJsonValue side = Get(o, "side");
+            if (side == QJsonValue(QLatin1String("top")))
+                shape.side = TextShape::Side::Top;
+            else if (side == QJsonValue(QLatin1String("bottom")))
+                shape.side = TextShape::Side::Bottom;
+            else if (side == QJsonValue(QLatin1String("auto")))
+                shape.side = TextShape::Side::Auto;
+            else
+                Fail(QStringLiteral("the shape's 'side' must be \"top\", \"bottom\" or \"auto\""));
+            shape.spacing = ShapeNumber(o, "spacing", -MaxShapeTwips, MaxShapeTwips,
+                                        QStringLiteral("a number of twips from %1 to %2")
+                                            .arg(Number(-MaxShapeTwips), Number(MaxShapeTwips)));
+        } else {
+            Fail(QStringLiteral("the shape's 'kind' must be \"turned\" or \"arched\""));
+        }
+        // As a label keeps it: angles within a turn.
+        return forms::Label::CanonicalShape(shape);
+    }
+
+    void Elements(const QJsonValue& v, int version, DesignData& d) {
         if (!v.isArray()) Fail(QStringLiteral("'elements' must be an array"));
         const QJsonArray elements = v.toArray();
         // Indices are unique per kind, so no more than this many can be valid.
@@ -362,7 +425,8 @@ private:
             const QJsonObject e = elements[n].toObject();
             const QJsonValue type = Get(e, "type");
             if (type == QJsonValue(QLatin1String("text"))) {
-                Members(e, {"type", "index", "caption", "font", "colour", "frame", "visible"});
+                Members(
+                    e, {"type", "index", "caption", "font", "colour", "frame", "visible", "shape"});
                 TextItem t;
                 t.index = Index(e, textIndices_);
                 t.caption = String(Get(e, "caption"), "caption", MaxCaptionLength);
@@ -370,6 +434,14 @@ private:
                 t.foreColor = Colour(Get(e, "colour"), "colour");
                 t.frame = Frame(Get(e, "frame"));
                 t.visible = Bool(Get(e, "visible"), "visible");
+                const auto shape = e.constFind(QLatin1String("shape"));
+                if (shape != e.constEnd()) {
+                    if (version < 2)
+                        Fail(QStringLiteral("'shape' needs design file version 2 (this file is "
+                                            "version %1)")
+                                 .arg(version));
+                    t.shape = Shape(*shape);
+                }
                 d.items.emplace_back(std::move(t));
             } else if (type == QJsonValue(QLatin1String("picture"))) {
                 Members(e, {"type", "index", "picture", "frame", "stretch", "visible"});
@@ -428,10 +500,16 @@ private:
 }  // namespace
 
 QByteArray SerializeDesign(const DesignData& design) {
+    // A design that needs nothing of a newer version stays readable by older programs.
+    const bool shaped = std::any_of(design.items.begin(), design.items.end(), [](const Item& i) {
+        const auto* t = std::get_if<TextItem>(&i);
+        return t && Written(*t).kind != TextShape::Kind::Straight;
+    });
     Writer w;
     w.Line(0, "{");
     w.Line(1, "\"format\": " + Writer::String(DesignFileDescription) + ",");
-    w.Line(1, "\"version\": " + QByteArray::number(DesignFileVersion) + ",");
+    w.Line(1, "\"version\": " +
+                  QByteArray::number(shaped ? DesignFileVersion : PlainDesignFileVersion) + ",");
     w.Line(1, "\"label\": " + Writer::String(QLatin1String(surface::FormatOf(design.format).name)) +
                   ",");
     w.Line(1, "\"background\": {");
@@ -463,7 +541,13 @@ QByteArray SerializeDesign(const DesignData& design) {
                 w.Line(3, "},");
                 w.Line(3, "\"colour\": " + Writer::Colour(t->foreColor) + ",");
                 w.Line(3, "\"frame\": " + Writer::Frame(t->frame) + ",");
-                w.Line(3, "\"visible\": " + Writer::Bool(t->visible));
+                const TextShape shape = Written(*t);
+                if (shape.kind == TextShape::Kind::Straight) {
+                    w.Line(3, "\"visible\": " + Writer::Bool(t->visible));
+                } else {
+                    w.Line(3, "\"visible\": " + Writer::Bool(t->visible) + ",");
+                    w.Line(3, "\"shape\": " + Writer::Shape(shape));
+                }
             } else {
                 const auto& p = std::get<PictureItem>(design.items[i]);
                 w.Line(3, "\"type\": \"picture\",");

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "design/Document.h"
+#include "surface/SurfaceGeometry.h"
 
 namespace design {
 
@@ -15,8 +16,10 @@ inline const QString DesignFileSuffix = QStringLiteral("orbl");
 // The largest design file that is read at all.
 constexpr qint64 MaxDesignFileBytes = qint64(1) << 30;
 
-// The version written, and the newest that is read.
-constexpr int DesignFileVersion = 1;
+// The newest version read. A design is written as the oldest version that holds it: version 1
+// unless a caption is turned or arched, which only version 2 knows.
+constexpr int DesignFileVersion = 2;
+constexpr int PlainDesignFileVersion = 1;
 
 // Limits on what a file may hold; anything beyond them is refused as a whole. They lie
 // above anything the program makes: the inline editor takes at most 32767 characters, the
@@ -27,6 +30,9 @@ constexpr double MaxFontSize = 2048;           // points; the size must be above
 constexpr double MaxFrameTwips = 100'000'000;  // |left|, |top|, width and height
 constexpr int MaxElementIndex = 32766;
 constexpr int MaxCounter = 32767;
+// An arch's radius and its letter spacing, in twips: up to three times the surface's width
+// either way (a radius above 0), far beyond any ring a label holds.
+constexpr double MaxShapeTwips = 3 * surface::SurfaceWidthTwips;
 
 // The file's bytes for a design.
 QByteArray SerializeDesign(const DesignData& design);

@@ -1,6 +1,7 @@
 #include "design/Document.h"
 
 #include "basics/RuntimeError.h"
+#include "surface/LabelGeometry.h"
 
 namespace design {
 
@@ -28,6 +29,7 @@ bool DesignData::operator==(const DesignData& other) const {
 }
 
 Document::Document() {
+    Surface.SetArcCentre(surface::LabelCentre(Format));
     auto label = std::make_unique<Label>(&Surface);
     label->SetAutoSize(true);
     label->SetBackStyle(backstyle::Transparent);
@@ -54,13 +56,19 @@ DesignData Document::Data() const {
         if (control->Index() == 0) continue;  // the templates are not part of the design
         const QRectF frame(control->Left(), control->Top(), control->Width(), control->Height());
         if (const auto* t = dynamic_cast<const Label*>(control))
-            d.items.push_back(
-                TextItem{t->Index(), t->Caption(), t->Font(), t->ForeColor(), frame, t->Visible()});
+            d.items.push_back(TextItem{t->Index(), t->Caption(), t->Font(), t->ForeColor(), frame,
+                                       t->Visible(), t->Shape()});
         else if (const auto* p = dynamic_cast<const ImageControl*>(control))
             d.items.push_back(
                 PictureItem{p->Index(), p->Picture(), frame, p->Stretch(), p->Visible()});
     }
     return d;
+}
+
+void Document::SetFormat(surface::LabelFormat format) {
+    Format = format;
+    // Arched captions curve around the label's own centre: the ring's, or the insert's.
+    Surface.SetArcCentre(surface::LabelCentre(format));
 }
 
 void Document::UnloadElements() {
@@ -85,6 +93,7 @@ void Update(Label& e, const TextItem& t) {
     e.SetCaption(t.caption);
     if (e.ForeColor() != t.foreColor) e.SetForeColor(t.foreColor);
     SetFrame(e, t.frame);
+    e.SetShape(t.shape);
     e.SetVisible(t.visible);
 }
 
@@ -132,7 +141,7 @@ void Document::Assign(const DesignData& data) {
     UnloadOthers(lblCD, texts);
     UnloadOthers(imgBG, pictures);
 
-    Format = data.format;
+    SetFormat(data.format);
     if (Surface.BackColor() != data.backColor) Surface.SetBackColor(data.backColor);
     if (!SamePicture(Surface.Picture(), data.background)) Surface.SetPicture(data.background);
 

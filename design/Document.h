@@ -23,6 +23,9 @@ struct TextItem {
     basics::OleColor foreColor = basics::Black;
     QRectF frame;  // twips
     bool visible = true;
+    // Straight unless set; radius and spacing in twips, as forms::Label::CanonicalShape
+    // keeps it. Its own initialiser lets an item be written with the values before it alone.
+    imaging::TextShape shape{};
     bool operator==(const TextItem&) const = default;
 };
 
@@ -67,7 +70,9 @@ public:
     forms::ControlArray<forms::Label> lblCD;         // 0 is the hidden template
     forms::ControlArray<forms::ImageControl> imgBG;  // 0 is the hidden template
     ElementState State;
+    // Read it here; change it with SetFormat, which moves the arched captions with the label.
     surface::LabelFormat Format = surface::LabelFormat::Standard;
+    void SetFormat(surface::LabelFormat format);
 
     // The design as a value, and back. Assign makes the document equal to the value: it
     // unloads the elements the value lacks, loads the ones it adds (from the templates, so

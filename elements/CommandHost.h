@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "imaging/ShapedText.h"
 
 namespace elements {
 
@@ -11,6 +14,10 @@ struct DragState {
     int16_t DragX = 0, DragY = 0;
     int32_t ResizeX = 0, ResizeY = 0;
     bool Resizing = false;
+    // An arched caption dragged around its centre: how far the pointer's angle (degrees) is
+    // ahead of the caption's, and its distance from the centre beyond the caption's radius
+    // (twips), so that the caption keeps its place under the pointer.
+    double ArcAngleLead = 0, ArcRadiusLead = 0;
 };
 
 // ShowMove's modes: what has become current, and with it whether the resize handles show.
@@ -38,6 +45,12 @@ public:
     virtual void SetSizeMark(SizeMark mark, bool checked) = 0;
     // Where new elements start, by the chosen format.
     virtual double NewElementTop() const = 0;
+
+    // The text shape dialog, opened at `shape` (radius and spacing in twips), offering
+    // `arch` as the arch to start from when the user turns to one. Every change the user
+    // makes goes to `preview` at once. True, with the choice in `shape`, when accepted.
+    virtual bool AskTextShape(imaging::TextShape& shape, const imaging::TextShape& arch,
+                              const std::function<void(const imaging::TextShape&)>& preview) = 0;
 };
 
 // The removal question: Yes and No, the question icon, No as default. True for Yes.

@@ -1,11 +1,16 @@
 #include "elements/TextElements.h"
 
+#include <QFontMetricsF>
+#include <cmath>
+#include <numbers>
+
 #include "basics/Units.h"
 #include "elements/InsertSlot.h"
 #include "forms/CommonDialog.h"
 #include "forms/DialogService.h"
 #include "forms/PictureBox.h"
 #include "forms/TextBox.h"
+#include "surface/LabelGeometry.h"
 #include "surface/SurfaceGeometry.h"
 
 using namespace basics;
@@ -13,6 +18,26 @@ using namespace imaging;
 using namespace forms;
 
 namespace elements {
+
+namespace {
+
+using Kind = TextShape::Kind;
+
+// Degrees clockwise from 12 o'clock, as the shapes count.
+double ClockAngle(QPointF fromCentre) {
+    return std::atan2(fromCentre.x(), -fromCentre.y()) * 180 / std::numbers::pi;
+}
+
+double Length(QPointF v) {
+    return std::hypot(v.x(), v.y());
+}
+
+// The surface pixel under the pointer, from a mouse event's place on an element.
+QPointF PointerPixel(const Label& e, double X, double Y) {
+    return QPointF(e.Left() + X, e.Top() + Y) / TwipsPerPixel;
+}
+
+}  // namespace
 
 TextElements::TextElements(design::Document& document, PictureBox& surface,
                            elements::CommandHost& host, elements::DragState& drag)
@@ -68,7 +93,13 @@ void TextElements::MouseDown(int16_t Index, int Button, int, double X, double Y)
     if (Button == button::Left) {
         drag_.DragX = CInt(X);
         drag_.DragY = CInt(Y);
-        doc_.lblCD(Index).SetMousePointer(pointer::SizeAll);
+        Label& e = doc_.lblCD(Index);
+        e.SetMousePointer(pointer::SizeAll);
+        if (e.Shape().kind == Kind::Arched) {
+            const QPointF v = PointerPixel(e, X, Y) - doc_.Surface.ArcCentre();
+            drag_.ArcAngleLead = ClockAngle(v) - e.Shape().angle;
+            drag_.ArcRadiusLead = PixelsToTwips(Length(v)) - e.Shape().radius;
+        }
     }
     if (Button == button::Right) {
         host_.ShowMove(selection::Text);
@@ -76,16 +107,35 @@ void TextElements::MouseDown(int16_t Index, int Button, int, double X, double Y)
     }
 }
 
-void TextElements::MouseMove(int16_t Index, int Button, int, double X, double Y) {
+void TextElements::MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
     doc_.State.SelectedLabel = Index;
     // Exactly the left button: with two buttons held the element stays put.
     if (Button != button::Left) return;
     Label& e = doc_.lblCD(Index);
-    e.Move(e.Left() + X - drag_.DragX, e.Top());
-    e.Move(e.Left(), e.Top() + Y - drag_.DragY);
+    if (e.Shape().kind == Kind::Arched) {
+        DragArch(e, Shift, X, Y);
+    } else {
+        e.Move(e.Left() + X - drag_.DragX, e.Top());
+        e.Move(e.Left(), e.Top() + Y - drag_.DragY);
+    }
     // The element is transparent: repaint now, or a trace of it stays at its old place.
     surface_.Refresh();
     host_.ShowMove(selection::Text);
+}
+
+// An arched caption goes round its centre with the pointer; with Shift held the pointer's
+// distance from the centre sets its radius too.
+void TextElements::DragArch(Label& e, int Shift, double X, double Y) {
+    const QPointF v = PointerPixel(e, X, Y) - doc_.Surface.ArcCentre();
+    const double reach = PixelsToTwips(Length(v));
+    TextShape shape = e.Shape();
+    shape.angle = ClockAngle(v) - drag_.ArcAngleLead;
+    if (Shift & shift::Shift)
+        shape.radius = std::max(double(TwipsPerPixel), reach - drag_.ArcRadiusLead);
+    else
+        // Shift pressed later starts from wherever the pointer then is.
+        drag_.ArcRadiusLead = reach - shape.radius;
+    e.SetShape(shape);
 }
 
 void TextElements::MouseUp(int16_t Index, int, int, double, double) {
@@ -101,7 +151,12 @@ void TextElements::DblClick(int16_t Index) {
     const Label& e = doc_.lblCD(doc_.State.SelectedLabel);
     txtCD->setFont(Label::LayoutFont(e.Font()));
     txtCD->SetForeColor(e.ForeColor());
-    txtCD->MoveTwips(e.Left() - 30, e.Top() - 30, e.Width() + 80, e.Height() - 30);
+    // A shaped caption is edited straight, over the middle of where it is drawn.
+    const QPointF middle = PixelsToTwips(1) * e.CaptionMiddle();
+    const QPointF corner = e.Shape().kind == Kind::Arched
+                               ? middle - QPointF(e.Width() / 2, e.Height() / 2)
+                               : QPointF(e.Left(), e.Top());
+    txtCD->MoveTwips(corner.x() - 30, corner.y() - 30, e.Width() + 80, e.Height() - 30);
     txtCD->setText(e.Caption());
     txtCD->setVisible(true);
     txtCD->setSelection(0, int(txtCD->text().size()));
@@ -156,6 +211,57 @@ void TextElements::ChangeFont(CommonDialog& CMDlgMain) {
         host_.ShowMove(selection::Text);
     } catch (const std::exception&) {
     }
+}
+
+TextShape TextElements::SuggestedArch(const Label& e) const {
+    TextShape arch;
+    arch.kind = Kind::Arched;
+    arch.side = TextShape::Side::Auto;
+    const QFontMetricsF metrics(Label::LayoutFont(e.Font()));
+    const QPointF v = e.CaptionMiddle() - doc_.Surface.ArcCentre();
+    double middle = Length(v);
+    if (middle < 2 * metrics.height()) {
+        // Too near the centre to tell a direction: over the top, well inside the label.
+        arch.angle = 0;
+        middle = 0.4 * surface::LabelBounds(doc_.Format).width();
+    } else {
+        arch.angle = ClockAngle(v);
+    }
+    // The letters stay where they stand: their middle lies half their height outward of the
+    // baseline over the top, inward under the bottom.
+    const double lift = (metrics.ascent() - metrics.descent()) / 2;
+    const bool top = -90 < arch.angle && arch.angle <= 90;  // where Auto reads over the top
+    arch.radius = PixelsToTwips(std::max(1.0, middle + (top ? -lift : lift)));
+    return Label::CanonicalShape(arch);
+}
+
+void TextElements::ChangeShape() {
+    const int16_t index = doc_.State.SelectedLabel;
+    // The hidden template is no caption of the design.
+    if (index < 1 || !doc_.lblCD.IsLoaded(index)) return;
+    const TextShape before = doc_.lblCD(index).Shape();
+    TextShape chosen = before;
+    // Looked up at each change: the dialog waits, and the element must still be there.
+    auto apply = [this, index](const TextShape& shape) {
+        if (doc_.lblCD.IsLoaded(index)) doc_.lblCD(index).SetShape(shape);
+    };
+    const bool accepted = host_.AskTextShape(chosen, SuggestedArch(doc_.lblCD(index)), apply);
+    apply(accepted ? chosen : before);
+    host_.ShowMove(selection::Text);
+}
+
+bool TextElements::NudgeArched(int16_t Index, double dx, double dy) {
+    if (!doc_.lblCD.IsLoaded(Index)) return false;
+    Label& e = doc_.lblCD(Index);
+    if (e.Shape().kind != Kind::Arched) return false;
+    const QPointF from = e.CaptionMiddle() - doc_.Surface.ArcCentre();
+    const QPointF to = from + QPointF(dx, dy) / TwipsPerPixel;
+    TextShape shape = e.Shape();
+    shape.angle = ClockAngle(to);
+    shape.radius =
+        std::max(double(TwipsPerPixel), shape.radius + PixelsToTwips(Length(to) - Length(from)));
+    e.SetShape(shape);
+    return true;
 }
 
 void TextElements::ToFront() {

@@ -39,11 +39,22 @@ public:
     void CloseEditor();
 
     void ChangeFont(forms::CommonDialog& fontDialog);
+    // The text shape dialog on the current text element: each change shows at once, and a
+    // cancel puts back the shape it started with.
+    void ChangeShape();
+    // Moves an arched caption as if its middle were pushed by (dx, dy) twips: around its
+    // centre and nearer to it or farther. False, having done nothing, for other captions,
+    // which move by their frame.
+    bool NudgeArched(int16_t Index, double dx, double dy);
     void ToFront();
     void ToBack();
     void Remove();
 
 private:
+    // Where an arch would start for this caption: about where and as large as it shows now.
+    imaging::TextShape SuggestedArch(const forms::Label& e) const;
+    void DragArch(forms::Label& e, int Shift, double X, double Y);
+
     design::Document& doc_;
     forms::PictureBox& surface_;
     elements::CommandHost& host_;

@@ -30,9 +30,15 @@ void Canvas::Paint(QPainter& painter, const QRectF& clip, const RenderContext& c
                     context);
     for (const WindowlessControl* control : order_) {
         if (!control->Visible()) continue;
-        if (!control->PixelRect().intersects(clip)) continue;
+        if (!control->PaintRect().intersects(clip)) continue;
         control->Paint(painter, context);
     }
+}
+
+void Canvas::SetArcCentre(QPointF centre) {
+    if (centre == arcCentre_) return;
+    arcCentre_ = centre;
+    for (WindowlessControl* control : order_) control->ArcCentreChanged();
 }
 
 WindowlessControl* Canvas::HitTest(const QPointF& pixel) const {

@@ -45,6 +45,11 @@ public:
     // limits the work, not the drawing.
     void Paint(QPainter& painter, const QRectF& clip, const imaging::RenderContext& context) const;
 
+    // The point that arched captions curve around, in the canvas's pixels: the centre of the
+    // label the canvas is designed for. Changing it moves them with it.
+    QPointF ArcCentre() const { return arcCentre_; }
+    void SetArcCentre(QPointF centre);
+
     // The topmost visible control under a pixel, if any.
     WindowlessControl* HitTest(const QPointF& pixel) const;
 
@@ -68,6 +73,7 @@ private:
     mutable imaging::PictureCache pictureCache_;
     std::vector<WindowlessControl*> order_;
     CanvasView* view_ = nullptr;
+    QPointF arcCentre_;
 };
 
 }  // namespace forms

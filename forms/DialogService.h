@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <functional>
 
+class QDialog;
 class QMenu;
 class QPrinter;
 
@@ -50,6 +51,10 @@ public:
     // Opens a pop-up menu at a global position and waits; the chosen entry has been
     // triggered when it returns.
     virtual void PopupMenu(QMenu& menu, const QPoint& globalPos) = 0;
+
+    // Shows one of the program's own dialog forms modally and waits; true when it was
+    // accepted. The form reports what the user does while it is open through its own signals.
+    virtual bool ShowForm(QDialog& form) = 0;
 
     // Hands a link to the desktop (browser, mail program).
     virtual void OpenUrl(const QUrl& url) = 0;

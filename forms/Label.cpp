@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 #include "basics/Units.h"
 #include "forms/Canvas.h"
@@ -13,8 +14,36 @@ namespace forms {
 using namespace basics;
 using namespace imaging;
 
+namespace {
+
+// Labels keep lengths in twips; the caption's layout counts in the surface's pixels.
+TextShape InPixels(TextShape shape) {
+    shape.radius /= TwipsPerPixel;
+    shape.spacing /= TwipsPerPixel;
+    return shape;
+}
+
+double Finite(double value, double fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+double Degrees0To360(double degrees) {
+    double a = std::fmod(Finite(degrees, 0), 360.0);
+    if (a < 0) a += 360;
+    if (a >= 360) a -= 360;
+    return a == 0 ? 0.0 : a;
+}
+
+}  // namespace
+
 Label::Label(Canvas* container) : WindowlessControl(container) {
     ascent_ = QFontMetricsF(layoutFont_).ascent();
+}
+
+Label::~Label() {
+    // While this is still a label: a shaped caption reaches beyond the frame, which is all
+    // the control's own farewell repaints.
+    Invalidate();
 }
 
 std::unique_ptr<WindowlessControl> Label::CloneAs(int16_t index) const {
@@ -29,6 +58,8 @@ std::unique_ptr<WindowlessControl> Label::CloneAs(int16_t index) const {
     copy->backStyle_ = backStyle_;
     copy->foreColor_ = foreColor_;
     copy->backColor_ = backColor_;
+    copy->shape_ = shape_;
+    copy->Reshape();
     return copy;
 }
 
@@ -55,6 +86,7 @@ void Label::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     Invalidate();
     caption_ = caption;
+    Reshape();
     Refit();
 }
 
@@ -73,6 +105,7 @@ void Label::SetFont(const QFont& font) {
     font_ = font;
     layoutFont_ = LayoutFont(font_);
     ascent_ = QFontMetricsF(layoutFont_).ascent();
+    Reshape();
     Refit();
 }
 
@@ -105,7 +138,100 @@ void Label::SetBackColor(OleColor color) {
     Invalidate();
 }
 
+TextShape Label::CanonicalShape(const TextShape& shape) {
+    TextShape canonical;
+    switch (shape.kind) {
+        case TextShape::Kind::Straight:
+            break;
+        case TextShape::Kind::Turned:
+            canonical.kind = shape.kind;
+            canonical.angle = Degrees0To360(shape.angle);
+            break;
+        case TextShape::Kind::Arched:
+            canonical.kind = shape.kind;
+            canonical.angle = Degrees0To360(shape.angle);
+            canonical.radius = Finite(shape.radius, TwipsPerPixel);
+            canonical.side = shape.side;
+            canonical.spacing = Finite(shape.spacing, 0);
+            if (canonical.spacing == 0) canonical.spacing = 0;
+            break;
+    }
+    return canonical;
+}
+
+void Label::SetShape(const TextShape& shape) {
+    const TextShape canonical = CanonicalShape(shape);
+    if (canonical == shape_) return;
+    Invalidate();
+    shape_ = canonical;
+    // Another angle, radius, side or spacing only moves the glyphs already laid out.
+    if (shaped_ && shape_.kind != TextShape::Kind::Straight)
+        shaped_->SetShape(InPixels(shape_));
+    else
+        Reshape();
+    Invalidate();
+}
+
+void Label::Reshape() {
+    if (shape_.kind == TextShape::Kind::Straight) {
+        shaped_.reset();
+        return;
+    }
+    shaped_ = std::make_unique<ShapedText>(caption_, layoutFont_, InPixels(shape_), PixelRect(),
+                                           Container()->ArcCentre());
+}
+
+void Label::Replace() {
+    if (shaped_) shaped_->SetPlace(PixelRect(), Container()->ArcCentre());
+}
+
+void Label::FrameChanged() {
+    Replace();
+}
+
+void Label::ArcCentreChanged() {
+    if (!shaped_) return;
+    Invalidate();
+    Replace();
+    Invalidate();
+}
+
+QPointF Label::CaptionMiddle() const {
+    if (!IsShaped() || shape_.kind != TextShape::Kind::Arched) return PixelRect().center();
+    const TextShape& placed = shaped_->Shape();
+    const double theta = placed.angle * std::numbers::pi / 180;
+    const QPointF outward(std::sin(theta), -std::cos(theta));
+    const QFontMetricsF metrics(layoutFont_);
+    // The letters stand on the baseline, their tops outward over the top, inward under the
+    // bottom: the band's middle lies half their height beyond the baseline that way.
+    const double lift = (metrics.ascent() - metrics.descent()) / 2;
+    const bool top = shaped_->ResolvedSide() == TextShape::Side::Top;
+    return Container()->ArcCentre() + outward * (placed.radius + (top ? lift : -lift));
+}
+
+QRectF Label::PaintRect() const {
+    return IsShaped() ? shaped_->BoundingRect() : PixelRect();
+}
+
+bool Label::HitTest(const QPointF& pixel) const {
+    return IsShaped() ? shaped_->Contains(pixel) : PixelRect().contains(pixel);
+}
+
+QString Label::ToolTip() const {
+    if (!IsShaped() || !shaped_->Truncated()) return QString();
+    if (shape_.kind == TextShape::Kind::Arched)
+        return QStringLiteral("This text is longer than its circle: only its beginning is shown.");
+    return QStringLiteral("This text is too long to be turned: only its beginning is shown.");
+}
+
 void Label::Paint(QPainter& painter, const RenderContext& context) const {
+    if (IsShaped()) {
+        // Printers and PDFs get glyphs, which stay text; pixels may get glyph images.
+        shaped_->Draw(painter, ToQColor(foreColor_),
+                      context.KeepsSourcePixels() ? ShapedText::GlyphRoute::Painter
+                                                  : ShapedText::GlyphRoute::Fastest);
+        return;
+    }
     const QRectF frame = PixelRect();
     if (backStyle_ == backstyle::Opaque) painter.fillRect(frame, ToQColor(backColor_));
     if (caption_.isEmpty()) return;

@@ -23,6 +23,14 @@ int ButtonsOf(Qt::MouseButtons bs) {
     return sum;
 }
 
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+    int sum = 0;
+    if (modifiers & Qt::ShiftModifier) sum += shift::Shift;
+    if (modifiers & Qt::ControlModifier) sum += shift::Ctrl;
+    if (modifiers & Qt::AltModifier) sum += shift::Alt;
+    return sum;
+}
+
 Qt::CursorShape CursorFor(int mousePointer) {
     switch (mousePointer) {
         case pointer::SizeAll:

@@ -16,6 +16,15 @@ constexpr int Middle = 4;
 int ButtonOf(Qt::MouseButton b);
 int ButtonsOf(Qt::MouseButtons bs);
 
+// The keys held with a mouse event, as the run time sums them in its Shift argument.
+namespace shift {
+constexpr int Shift = 1;
+constexpr int Ctrl = 2;
+constexpr int Alt = 4;
+}  // namespace shift
+
+int ShiftOf(Qt::KeyboardModifiers modifiers);
+
 // Mouse pointer numbers used by the program.
 namespace pointer {
 constexpr int Default = 0;

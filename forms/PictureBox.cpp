@@ -1,8 +1,10 @@
 #include "forms/PictureBox.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -140,18 +142,19 @@ PictureBox::Routed PictureBox::RouteAt(const QPointF& pixel) const {
 }
 
 void PictureBox::SendMouse(const Routed& to, MouseHandler MouseBindings::*which, int button,
-                           const QPointF& pixel) {
+                           const QPointF& pixel, int shift) {
     if (to.kind == Target::Self) {
         MouseHandler handler = Events.*which;
         if (handler)
-            RunHandler([&] { handler(index_, button, 0, ToScale(pixel.x()), ToScale(pixel.y())); });
+            RunHandler(
+                [&] { handler(index_, button, shift, ToScale(pixel.x()), ToScale(pixel.y())); });
     } else if (to.kind == Target::Control) {
         // The handler may unload the control: take what it needs first.
         MouseHandler handler = to.control->Events.*which;
         const int16_t index = to.control->Index();
         const double x = PixelsToTwips(pixel.x()) - to.control->Left();
         const double y = PixelsToTwips(pixel.y()) - to.control->Top();
-        if (handler) RunHandler([&] { handler(index, button, 0, x, y); });
+        if (handler) RunHandler([&] { handler(index, button, shift, x, y); });
     }
 }
 
@@ -181,7 +184,8 @@ void PictureBox::UpdateCursor(const Routed& over) {
 void PictureBox::FlushPendingDown() {
     if (!pendingDown_.waiting) return;
     pendingDown_.waiting = false;
-    SendMouse(captured_, &MouseBindings::MouseDown, pendingDown_.button, pendingDown_.pixel);
+    SendMouse(captured_, &MouseBindings::MouseDown, pendingDown_.button, pendingDown_.pixel,
+              pendingDown_.shift);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
@@ -200,10 +204,11 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
         event->timestamp() - lastReleaseTime_ <= ulong(QApplication::doubleClickInterval()) &&
         std::abs(travel.x()) + std::abs(travel.y()) <= 2 * QApplication::startDragDistance();
     if (mayBeDoubleClick) {
-        pendingDown_ = {true, ButtonOf(event->button()), pixel};
+        pendingDown_ = {true, ButtonOf(event->button()), pixel, ShiftOf(event->modifiers())};
         return;
     }
-    SendMouse(captured_, &MouseBindings::MouseDown, ButtonOf(event->button()), pixel);
+    SendMouse(captured_, &MouseBindings::MouseDown, ButtonOf(event->button()), pixel,
+              ShiftOf(event->modifiers()));
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -227,7 +232,8 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     if (capturing_ && event->buttons() == Qt::NoButton) EndCapture();
     const Routed to = capturing_ ? captured_ : RouteAt(pixel);
     if (!capturing_) UpdateCursor(to);
-    SendMouse(to, &MouseBindings::MouseMove, ButtonsOf(event->buttons()), pixel);
+    SendMouse(to, &MouseBindings::MouseMove, ButtonsOf(event->buttons()), pixel,
+              ShiftOf(event->modifiers()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
@@ -237,7 +243,8 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     lastReleasePixel_ = pixel;
     lastReleaseWasLeft_ = event->button() == Qt::LeftButton && !suppressClick_;
     const Routed to = capturing_ ? captured_ : RouteAt(pixel);
-    SendMouse(to, &MouseBindings::MouseUp, ButtonOf(event->button()), pixel);
+    SendMouse(to, &MouseBindings::MouseUp, ButtonOf(event->button()), pixel,
+              ShiftOf(event->modifiers()));
     if (event->buttons() != Qt::NoButton) return;
 
     const Routed released = capturing_ ? captured_ : to;
@@ -251,6 +258,22 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     EndCapture();
     if (click) SendIndex(released, &MouseBindings::Click);
     UpdateCursor(RouteAt(pixel));
+}
+
+bool PictureBox::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    // Windowless controls have no tool tip machinery of their own: the one under the
+    // pointer says what it has to say.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const WindowlessControl* under = HitTestWindowless(help->pos());
+    const QString tip = under ? under->ToolTip() : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
 }
 
 void PictureBox::leaveEvent(QEvent* event) {

@@ -105,6 +105,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;  // tool tips of the windowless controls
 
 private:
     enum class Target { None, Self, Control, Gone };
@@ -114,7 +115,7 @@ private:
     };
     Routed RouteAt(const QPointF& pixel) const;
     void SendMouse(const Routed& to, MouseHandler MouseBindings::*which, int button,
-                   const QPointF& pixel);
+                   const QPointF& pixel, int shift);
     void SendIndex(const Routed& to, IndexHandler MouseBindings::*which);
     void EndCapture();
     void UpdateCursor(const Routed& over);
@@ -144,6 +145,7 @@ private:
         bool waiting = false;
         int button = 0;
         QPointF pixel;
+        int shift = 0;
     } pendingDown_;
     ulong lastReleaseTime_ = 0;
     QPointF lastReleasePixel_;

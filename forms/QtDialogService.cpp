@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -253,6 +254,10 @@ bool QtDialogService::ShowPrinter(CommonDialog& d, QPrinter& printer) {
 
 void QtDialogService::PopupMenu(QMenu& menu, const QPoint& globalPos) {
     menu.exec(globalPos);
+}
+
+bool QtDialogService::ShowForm(QDialog& form) {
+    return form.exec() == QDialog::Accepted;
 }
 
 void QtDialogService::OpenUrl(const QUrl& url) {

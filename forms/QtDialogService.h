@@ -21,6 +21,7 @@ public:
     bool ShowFont(CommonDialog& dialog) override;
     bool ShowPrinter(CommonDialog& dialog, QPrinter& printer) override;
     void PopupMenu(QMenu& menu, const QPoint& globalPos) override;
+    bool ShowForm(QDialog& form) override;
     void OpenUrl(const QUrl& url) override;
 };
 

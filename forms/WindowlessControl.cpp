@@ -34,7 +34,7 @@ QRectF WindowlessControl::PixelRect() const {
 }
 
 void WindowlessControl::Invalidate() const {
-    if (visible_) container_->Invalidate(PixelRect());
+    if (visible_) container_->Invalidate(PaintRect());
 }
 
 void WindowlessControl::ChangeFrame(float left, float top, float width, float height) {
@@ -44,6 +44,7 @@ void WindowlessControl::ChangeFrame(float left, float top, float width, float he
     top_ = top;
     width_ = width;
     height_ = height;
+    FrameChanged();
     Invalidate();
 }
 

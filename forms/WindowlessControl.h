@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QString>
 #include <memory>
 
 #include "forms/MouseEvents.h"
@@ -59,14 +60,24 @@ public:
     MouseBindings Events;
 
     QRectF PixelRect() const;  // the frame in the container's pixels
+    // Everything Paint may cover, in the container's pixels: what a repaint of the control
+    // must reach and what the container culls by. The frame, unless a control draws beyond it.
+    virtual QRectF PaintRect() const { return PixelRect(); }
     virtual bool HitTest(const QPointF& pixel) const { return PixelRect().contains(pixel); }
     virtual void Paint(QPainter& painter, const imaging::RenderContext& context) const = 0;
+    // What the surface shows while the pointer rests on the control; empty for nothing.
+    virtual QString ToolTip() const { return QString(); }
+
+    // Called by the container when the centre that arched captions follow has moved.
+    virtual void ArcCentreChanged() {}
 
 protected:
     void CopySettingsFrom(const WindowlessControl& other);
     void SetIndex(int16_t index) { index_ = index; }
     void SetSize(double width, double height);  // for controls that size themselves
-    void Invalidate() const;                    // asks the container to repaint the frame
+    void Invalidate() const;                    // asks the container to repaint PaintRect
+    // Called once a new frame is set, before the new place is repainted.
+    virtual void FrameChanged() {}
 
 private:
     void ChangeFrame(float left, float top, float width, float height);

@@ -30,6 +30,8 @@ using design::DesignData;
 using design::PictureItem;
 using design::TextItem;
 
+Q_DECLARE_METATYPE(imaging::TextShape)
+
 namespace {
 
 const QString DesignsDir = QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs");
@@ -132,12 +134,51 @@ DesignData AtTheLimits() {
     return d;
 }
 
+TextShape Arch(double angle, double radius, TextShape::Side side, double spacing) {
+    TextShape shape;
+    shape.kind = TextShape::Kind::Arched;
+    shape.angle = angle;
+    shape.radius = radius;
+    shape.side = side;
+    shape.spacing = spacing;
+    return shape;
+}
+
+TextShape Turn(double angle) {
+    TextShape shape;
+    shape.kind = TextShape::Kind::Turned;
+    shape.angle = angle;
+    return shape;
+}
+
+// Captions of every shape beside a straight one: a title over the top, a line under the
+// bottom, one placed by its angle, spines turned both ways; fractions everywhere.
+DesignData Shaped() {
+    DesignData d;
+    const QFont tahoma(QStringLiteral("Tahoma"), 12);
+    const auto text = [&](int16_t i, const QString& caption, const TextShape& shape) {
+        TextItem t{i, caption, tahoma, 0x202020, QRectF(1500, 400 * i, 1200, 285), true};
+        t.shape = shape;
+        d.items.push_back(t);
+    };
+    text(1, QStringLiteral("Summer Mix 2026"), Arch(0, 3000, TextShape::Side::Top, 0));
+    text(2, QStringLiteral("1. Intro  2. Waves  3. Dunes"),
+         Arch(180, 2612.5, TextShape::Side::Bottom, 7.25));
+    text(3, QStringLiteral("Side A"), Arch(292.5, 1650, TextShape::Side::Auto, -15));
+    text(4, QStringLiteral("Spine"), Turn(90));
+    text(5, QStringLiteral("Other spine"), Turn(270.125));
+    text(6, QStringLiteral("Straight"), TextShape());
+    d.state = {7, 1, 2, 0};
+    return d;
+}
+
 const std::vector<std::pair<const char*, std::function<DesignData()>>>& Seeds() {
     static const std::vector<std::pair<const char*, std::function<DesignData()>>> seeds = {
         {"rich.orbl", Rich},
         {"empty.orbl", Empty},
         {"texts-only.orbl", TextsOnly},
-        {"at-the-limits.orbl", AtTheLimits}};
+        {"at-the-limits.orbl", AtTheLimits},
+        {"shaped.orbl", Shaped}};
     return seeds;
 }
 
@@ -282,6 +323,64 @@ QByteArray BmpClaimingHuge() {
     u32(40), u32(100000), u32(100000), u16(1), u16(24), u32(0), u32(0), u32(2835), u32(2835),
         u32(0), u32(0);
     return bmp;
+}
+
+// Shapes: refused in a file of version 1, and out of range or misspelt in version 2.
+void AddBadShapeRows() {
+    const QJsonObject arched{
+        {"kind", "arched"}, {"radius", 1650}, {"angle", 0}, {"side", "top"}, {"spacing", 0}};
+    auto shaped = [](const QJsonValue& shape, int version = 2) {
+        return Edited(Both(Top(QStringLiteral("version"), version),
+                           ElementMember(0, QStringLiteral("shape"), shape)));
+    };
+    auto with = [&](const char* key, const QJsonValue& value) {
+        QJsonObject o = arched;
+        if (value.isUndefined())
+            o.remove(QLatin1String(key));
+        else
+            o[QLatin1String(key)] = value;
+        return shaped(o);
+    };
+    QTest::newRow("a shape in version 1")
+        << shaped(arched, 1) << "element 1 of 2: 'shape' needs design file version 2";
+    QTest::newRow("shape not an object") << shaped("arched") << "'shape' must be an object";
+    QTest::newRow("kind missing") << with("kind", QJsonValue::Undefined) << "'kind' is missing";
+    QTest::newRow("kind straight")
+        << with("kind", "straight") << "the shape's 'kind' must be \"turned\" or \"arched\"";
+    QTest::newRow("kind in capitals") << with("kind", "Arched") << "the shape's 'kind' must be";
+    QTest::newRow("radius 0") << with("radius", 0)
+                              << "the shape's 'radius' must be a number of twips above 0 "
+                                 "and at most 22545";
+    QTest::newRow("radius negative") << with("radius", -1650) << "the shape's 'radius'";
+    QTest::newRow("radius beyond three surfaces")
+        << with("radius", 22546) << "the shape's 'radius'";
+    QTest::newRow("radius huge") << with("radius", 1e300) << "the shape's 'radius'";
+    QTest::newRow("radius as text") << with("radius", "1650") << "the shape's 'radius'";
+    QTest::newRow("radius missing")
+        << with("radius", QJsonValue::Undefined) << "'radius' is missing";
+    QTest::newRow("angle as text")
+        << with("angle", "12 o'clock") << "the shape's 'angle' must be a number of degrees";
+    QTest::newRow("angle null") << with("angle", QJsonValue::Null) << "the shape's 'angle'";
+    QTest::newRow("infinite angle")
+        << QByteArray(shaped(arched)).replace("\"angle\": 0", "\"angle\": 1e999")
+        << "damaged or incomplete";  // JSON holds no infinity
+    QTest::newRow("side unknown") << with("side", "left")
+                                  << "the shape's 'side' must be \"top\", \"bottom\" or "
+                                     "\"auto\"";
+    QTest::newRow("side as a number") << with("side", 1) << "the shape's 'side'";
+    QTest::newRow("spacing beyond") << with("spacing", -22546)
+                                    << "the shape's 'spacing' must be a number of twips "
+                                       "from -22545 to 22545";
+    QTest::newRow("unknown member") << with("diameter", 3300) << "unknown member 'diameter'";
+    QTest::newRow("an arch's member on a turn")
+        << shaped(QJsonObject{{"kind", "turned"}, {"angle", 90}, {"radius", 1650}})
+        << "unknown member 'radius'";
+    QTest::newRow("a turn without its angle")
+        << shaped(QJsonObject{{"kind", "turned"}}) << "'angle' is missing";
+    QTest::newRow("a shape on a picture")
+        << Edited(Both(Top(QStringLiteral("version"), 2),
+                       ElementMember(1, QStringLiteral("shape"), arched)))
+        << "element 2 of 2: unknown member 'shape'";
 }
 
 }  // namespace
@@ -452,6 +551,64 @@ private slots:
         QCOMPARE(design::SerializeDesign(read), bytes);
     }
 
+    // A shape is written only where a caption has one, with what its kind uses, in version
+    // 2; a design without one stays version 1. Angles come back within a turn.
+    void shapesAreWrittenWhereUsed_data() {
+        QTest::addColumn<TextShape>("shape");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("line");  // empty: no shape written
+        QTest::addColumn<TextShape>("read");
+        QTest::newRow("straight") << TextShape() << 1 << QString() << TextShape();
+        TextShape leftOver = Arch(40, 1650, TextShape::Side::Top, 3);
+        leftOver.kind = TextShape::Kind::Straight;
+        QTest::newRow("straight with an arch's values left over")
+            << leftOver << 1 << QString() << TextShape();
+        QTest::newRow("turned") << Turn(90) << 2
+                                << "\"shape\": {\"kind\": \"turned\", \"angle\": 90}" << Turn(90);
+        QTest::newRow("turned by a whole turn")
+            << Turn(360) << 2 << "\"shape\": {\"kind\": \"turned\", \"angle\": 0}" << Turn(0);
+        TextShape turnedWithArch = Arch(-90, 1650, TextShape::Side::Bottom, 5);
+        turnedWithArch.kind = TextShape::Kind::Turned;
+        QTest::newRow("turned, backwards, with an arch's values")
+            << turnedWithArch << 2 << "\"shape\": {\"kind\": \"turned\", \"angle\": 270}"
+            << Turn(270);
+        QTest::newRow("arched over the top")
+            << Arch(0, 1650, TextShape::Side::Top, 0) << 2
+            << "\"shape\": {\"kind\": \"arched\", \"radius\": 1650, \"angle\": 0, \"side\": "
+               "\"top\", \"spacing\": 0}"
+            << Arch(0, 1650, TextShape::Side::Top, 0);
+        QTest::newRow("arched under the bottom, fractions")
+            << Arch(180.25, 2612.5, TextShape::Side::Bottom, -7.5) << 2
+            << "\"radius\": 2612.5, \"angle\": 180.25, \"side\": \"bottom\", \"spacing\": -7.5}"
+            << Arch(180.25, 2612.5, TextShape::Side::Bottom, -7.5);
+        QTest::newRow("automatic, many turns back")
+            << Arch(-690, 1000, TextShape::Side::Auto, 0) << 2
+            << "\"angle\": 30, \"side\": \"auto\"" << Arch(30, 1000, TextShape::Side::Auto, 0);
+    }
+    void shapesAreWrittenWhereUsed() {
+        QFETCH(TextShape, shape);
+        QFETCH(int, version);
+        QFETCH(QString, line);
+        QFETCH(TextShape, read);
+        DesignData d = Small();
+        std::get<TextItem>(d.items[0]).shape = shape;
+        const QByteArray bytes = design::SerializeDesign(d);
+        QVERIFY(bytes.contains(QByteArrayLiteral("\"version\": ") + QByteArray::number(version)));
+        if (line.isEmpty()) {
+            QVERIFY(!bytes.contains("\"shape\""));
+            QCOMPARE(bytes, design::SerializeDesign(Small()));
+        } else {
+            QVERIFY2(bytes.contains(line.toUtf8()), bytes.constData());
+        }
+        const DesignData back = design::ParseDesign(bytes, Name);
+        QCOMPARE(std::get<TextItem>(back.items[0]).shape, read);
+        QCOMPARE(design::SerializeDesign(back), bytes);
+        // The document keeps the shape as the file gave it.
+        design::Document document;
+        document.Assign(back);
+        QVERIFY(document.Data() == back);
+    }
+
     // Every bad file gives one message naming the file and its cause, and no design.
     void badFilesAreRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -477,8 +634,8 @@ private slots:
         QTest::newRow("format missing")
             << Edited(Top(QStringLiteral("format"), QJsonValue::Undefined))
             << "not a Quennard Orbelline Design file";
-        QTest::newRow("newer version") << Edited(Top(QStringLiteral("version"), 2))
-                                       << "newer version of the program (design file version 2";
+        QTest::newRow("newer version") << Edited(Top(QStringLiteral("version"), 3))
+                                       << "newer version of the program (design file version 3";
         QTest::newRow("version as a string")
             << Edited(Top(QStringLiteral("version"), QStringLiteral("1")))
             << "'version' must be a whole number";
@@ -629,7 +786,9 @@ private slots:
                        {"data", QString::fromLatin1(
                                     Encoded(Pattern({64, 64}, 1), "PNG").left(200).toBase64())}}))
             << "background: the picture cannot be read";
+        AddBadShapeRows();
     }
+
     void badFilesAreRefused() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, cause);
@@ -683,6 +842,22 @@ private slots:
         row("counter 0 under an element", Member(counters, "nextText", 0), false);
         row("a current element that is gone", Member(counters, "currentText", 32766), true);
         row("current element 32767", Member(counters, "currentText", 32767), false);
+        auto arch = [](const QJsonValue& radius, const QJsonValue& angle,
+                       const QJsonValue& spacing) {
+            return Both(Top("version", 2), ElementMember(0, "shape",
+                                                         QJsonObject{{"kind", "arched"},
+                                                                     {"radius", radius},
+                                                                     {"angle", angle},
+                                                                     {"side", "auto"},
+                                                                     {"spacing", spacing}}));
+        };
+        row("radius 22545", arch(22545, 0, 0), true);
+        row("radius 22545.01", arch(22545.01, 0, 0), false);
+        row("the least radius above 0", arch(std::nextafter(0.0, 1.0), 0, 0), true);
+        row("spacing -22545", arch(1650, 0, -22545), true);
+        row("spacing 22545.01", arch(1650, 0, 22545.01), false);
+        row("angle of many turns", arch(1650, -1e300, 0), true);
+        row("a plain design of version 2", Top("version", 2), true);
         QTest::newRow("a byte order mark first (some editors add one)")
             << QByteArray("\xEF\xBB\xBF") + design::SerializeDesign(Small()) << true;
     }

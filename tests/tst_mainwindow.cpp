@@ -138,8 +138,10 @@ private slots:
             return out;
         };
         frmPopUp& p = *t.w().PopUp;
+        // Its entries as they always were, then the text shape dialog behind a separator.
         QCOMPARE(entries(p.mnuLabel.get()),
-                 QStringList({"Font...", "-", "Bring to Front", "Bring to Back", "-", "Remove"}));
+                 QStringList({"Font...", "-", "Bring to Front", "Bring to Back", "-", "Remove", "-",
+                              QStringLiteral("Text Shape\u2026")}));
         QCOMPARE(entries(p.mnuImage.get()),
                  QStringList({"Original Size", "Stretch", "Max. Width", "Max. Height", "-",
                               "Bring to Front", "Bring to Back", "-", "Remove"}));

@@ -228,6 +228,7 @@ void frmLabel::BindEvents() {
         {PopUp->toFrontLbl, &frmLabel::toFrontLbl_Click},
         {PopUp->toBackLbl, &frmLabel::toBackLbl_Click},
         {PopUp->mnuRemove, &frmLabel::mnuRemove_Click},
+        {PopUp->mnuTextShape, &frmLabel::mnuTextShape_Click},
         {PopUp->mnuOriginal, &frmLabel::mnuOriginal_Click},
         {PopUp->mnuStretch, &frmLabel::mnuStretch_Click},
         {PopUp->mnuMaxWidth, &frmLabel::mnuMaxWidth_Click},

@@ -174,6 +174,7 @@ public:
     void toFrontLbl_Click() { Text->ToFront(); }
     void toBackLbl_Click() { Text->ToBack(); }
     void mnuRemove_Click() { Text->Remove(); }
+    void mnuTextShape_Click() { Text->ChangeShape(); }
     void mnuOriginal_Click() {
         Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::Original);
     }
@@ -259,6 +260,9 @@ private:
     // The command host, for the feature classes.
     void PopupMenu(Menu menu) override;
     void SetSizeMark(SizeMark mark, bool checked) override;
+    // The text shape dialog, through the dialog service (window/frmTextShape.cpp).
+    bool AskTextShape(imaging::TextShape& shape, const imaging::TextShape& arch,
+                      const std::function<void(const imaging::TextShape&)>& preview) override;
 
     void CreateControls();
     void CreateToolbars();

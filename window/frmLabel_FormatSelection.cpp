@@ -41,7 +41,7 @@ void frmLabel::SelectFormat(surface::LabelFormat format) {
     for (PictureBox* frmLabel::*mask : VisibilityOrder)
         (this->*mask)->setVisible(mask == chosen.screenMask || mask == chosen.printMask);
     if (!(this->*chosen.option)->isChecked()) (this->*chosen.option)->setChecked(true);
-    Doc.Format = format;
+    Doc.SetFormat(format);
 }
 
 double frmLabel::NewElementTop() const {

@@ -101,6 +101,8 @@ void frmLabel::RemoveCurrentElement() {
 void frmLabel::MoveCurrentElement(double dx, double dy) {
     WindowlessControl* e = CurrentElement();
     if (!e) return;
+    // An arched caption lies where its shape puts it, not its frame.
+    if (LastPressed == ElementKind::Text && Text->NudgeArched(State.SelectedLabel, dx, dy)) return;
     e->Move(e->Left() + dx, e->Top() + dy);
     // Handles shown around the picture go with it.
     if (LastPressed == ElementKind::Picture && !picPaintResize[0]->isHidden())

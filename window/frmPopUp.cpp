@@ -25,6 +25,8 @@ frmPopUp::frmPopUp()
     toBackLbl = Entry(*mnuLabel, "toBackLbl", QStringLiteral("Bring to Back"));
     mnuLabel->addSeparator();
     mnuRemove = Entry(*mnuLabel, "mnuRemove", QStringLiteral("Remove"));
+    mnuLabel->addSeparator();
+    mnuTextShape = Entry(*mnuLabel, "mnuTextShape", QStringLiteral("Text Shape\u2026"));
 
     // The size marks belong to the menu, not to an element: they show the mode last set.
     mnuOriginal = Entry(*mnuImage, "mnuOriginal", QStringLiteral("Original Size"), true);

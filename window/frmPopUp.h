@@ -16,6 +16,7 @@ public:
     QAction* toFrontLbl;
     QAction* toBackLbl;
     QAction* mnuRemove;
+    QAction* mnuTextShape;  // after the entries above, behind a separator of its own
 
     std::unique_ptr<QMenu> mnuImage;
     QAction* mnuOriginal;

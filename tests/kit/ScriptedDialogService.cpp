@@ -1,5 +1,6 @@
 #include "kit/ScriptedDialogService.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QPrinter>
 
@@ -98,6 +99,17 @@ void ScriptedDialogService::PopupMenu(QMenu& menu, const QPoint&) {
         }
     }
     Unanswered << QStringLiteral("Menu entry not found: %1").arg(entry);
+}
+
+bool ScriptedDialogService::ShowForm(QDialog& form) {
+    Calls.push_back({"Form", form.objectName(), form.windowTitle(), 0, {}});
+    if (forms_.empty()) {
+        Unanswered << QStringLiteral("Form: %1").arg(form.objectName());
+        return false;
+    }
+    FormAnswer answer = std::move(forms_.front());
+    forms_.pop_front();
+    return answer(form);
 }
 
 void ScriptedDialogService::OpenUrl(const QUrl& url) {

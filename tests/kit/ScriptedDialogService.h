@@ -15,9 +15,9 @@ namespace forms {
 class ScriptedDialogService : public DialogService {
 public:
     struct Call {
-        QString
-            kind;  // "MsgBox", "Beep", "Open", "Save", "Color", "Font", "Printer", "Menu", "Url"
-        QString text;  // message text, menu title or URL
+        // "MsgBox", "Beep", "Open", "Save", "Color", "Font", "Printer", "Menu", "Form", "Url"
+        QString kind;
+        QString text;  // message text, menu title, form's object name or URL
         QString title;
         int flags = 0;
         CommonDialog dialog;  // the dialog's settings as they were when it was shown
@@ -25,6 +25,8 @@ public:
 
     using DialogAnswer = std::function<bool(CommonDialog&)>;
     using PrinterAnswer = std::function<bool(CommonDialog&, QPrinter&)>;
+    // Works the form's controls as a person would, then accepts (true) or cancels it.
+    using FormAnswer = std::function<bool(QDialog&)>;
 
     void AnswerMsgBox(int answer) { msgBoxes_.push_back(answer); }
     // One answer for the next file, colour or font dialog, in order of showing.
@@ -37,6 +39,8 @@ public:
     void AnswerPrintToPdf(const QString& pdfFile);
     // The entry (object name or text) to choose in the next pop-up menu; empty dismisses it.
     void AnswerMenu(const QString& entry) { menus_.push_back(entry); }
+    // The answer for the next of the program's own dialog forms.
+    void AnswerForm(FormAnswer answer) { forms_.push_back(std::move(answer)); }
 
     std::vector<Call> Calls;
     QStringList Unanswered;
@@ -50,6 +54,7 @@ public:
     bool ShowFont(CommonDialog& dialog) override { return Dialog("Font", dialog); }
     bool ShowPrinter(CommonDialog& dialog, QPrinter& printer) override;
     void PopupMenu(QMenu& menu, const QPoint& globalPos) override;
+    bool ShowForm(QDialog& form) override;
     void OpenUrl(const QUrl& url) override;
 
     // The calls of one kind, in order.
@@ -62,6 +67,7 @@ private:
     std::deque<DialogAnswer> dialogs_;
     std::deque<PrinterAnswer> printers_;
     std::deque<QString> menus_;
+    std::deque<FormAnswer> forms_;
 };
 
 }  // namespace forms
