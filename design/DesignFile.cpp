@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include "basics/RegularFile.h"
 #include "basics/RuntimeError.h"
@@ -125,6 +126,70 @@ public:
 
 // --- Reading --------------------------------------------------------------------------------
 
+// Files that people open as a design by mistake (a photograph, the label exported as a
+// bitmap or PDF), told by their first bytes: saying what the file is helps them more than
+// saying that the design is damaged.
+struct Signature {
+    const char* kind;
+    qsizetype at;
+    std::string_view bytes;
+    qsizetype alsoAt = 0;  // a second mark, where the first alone says too little
+    std::string_view also = {};
+};
+
+using namespace std::string_view_literals;
+
+constexpr Signature Signatures[] = {
+    {"a PNG picture", 0, "\x89PNG\r\n\x1A\n"sv},
+    {"a JPEG picture", 0, "\xFF\xD8\xFF"sv},
+    {"a GIF picture", 0, "GIF87a"sv},
+    {"a GIF picture", 0, "GIF89a"sv},
+    // "BM" alone begins many words; the size of the header that follows the file header
+    // is one of the few a bitmap has.
+    {"a BMP picture", 0, "BM"sv, 14, "\x0C\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x28\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x34\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x38\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x40\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x6C\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x7C\0\0\0"sv},
+    {"an icon", 0, "\0\0\1\0"sv},
+    {"a cursor", 0, "\0\0\2\0"sv},
+    {"a TIFF picture", 0, "II*\0"sv},
+    {"a TIFF picture", 0, "MM\0*"sv},
+    {"a WebP picture", 0, "RIFF"sv, 8, "WEBP"sv},
+    {"a HEIF picture", 4, "ftypheic"sv},
+    {"a HEIF picture", 4, "ftypheix"sv},
+    {"a HEIF picture", 4, "ftypmif1"sv},
+    {"an AVIF picture", 4, "ftypavif"sv},
+    {"a Windows metafile", 0, "\xD7\xCD\xC6\x9A"sv},
+    {"an enhanced Windows metafile", 0, "\x01\0\0\0"sv, 40, " EMF"sv},
+    {"a PDF document", 0, "%PDF-"sv},
+};
+
+bool HasAt(const QByteArray& bytes, qsizetype at, std::string_view mark) {
+    return bytes.size() >= at + qsizetype(mark.size()) &&
+           std::string_view(bytes.constData() + at, mark.size()) == mark;
+}
+
+// What the file is, as "a PNG picture", when it is a kind of file known by its first bytes.
+const char* KindOfFile(const QByteArray& bytes) {
+    for (const Signature& s : Signatures)
+        if (HasAt(bytes, s.at, s.bytes) && (s.also.empty() || HasAt(bytes, s.alsoAt, s.also)))
+            return s.kind;
+    return nullptr;
+}
+
+// A design is a JSON object; JSON arrays are let through to the JSON reader, which tells what
+// is wrong with them. Blanks and a byte order mark may come first.
+bool StartsLikeJson(const QByteArray& bytes) {
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\t'))
+        ++i;
+    return i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[');
+}
+
 // Reads the JSON tree into a design, checking each value where it is taken. Every refusal
 // is one RuntimeError naming the file, the place and the cause; the design under
 // construction is a local that is dropped with it.
@@ -146,6 +211,12 @@ public:
         if (std::all_of(bytes.begin(), bytes.end(),
                         [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }))
             Fail(QStringLiteral("the file is empty"));
+        if (const char* kind = KindOfFile(bytes))
+            throw RuntimeError(err::InvalidFileFormat,
+                               QStringLiteral("%1 is %2, not a design file.")
+                                   .arg(Quoted(name_), QLatin1String(kind)));
+        if (!StartsLikeJson(bytes))
+            Fail(QStringLiteral("it is not a %1 file").arg(DesignFileDescription));
         QJsonParseError error{};
         const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)

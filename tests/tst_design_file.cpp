@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cfloat>
@@ -465,8 +467,6 @@ private slots:
             << good.left(good.lastIndexOf('}')) << "damaged or incomplete";
         QTest::newRow("garbage after the design") << good + "}"
                                                   << "damaged or incomplete";
-        QTest::newRow("a picture, not a design")
-            << Encoded(Pattern({4, 4}, 0), "PNG") << "damaged or incomplete";
         QTest::newRow("invalid UTF-8")
             << QByteArray(good).replace("Text1", "Te\xC3\x28t1") << "damaged or incomplete";
         QTest::newRow("nested a million deep")
@@ -648,6 +648,81 @@ private slots:
                  qPrintable(message));
         QVERIFY2(message.contains(cause), qPrintable(message));
         QVERIFY2(message.size() < 400, qPrintable(message));  // one cause, not a dump
+    }
+
+    // A file of another kind opened as a design by mistake is told for what it is, by its
+    // first bytes; what starts like a design and breaks later is damaged; anything else is no
+    // design at all.
+    void otherFilesAreToldForWhatTheyAre_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QImage picture = Pattern({4, 4}, 0);
+        auto told = [](const char* row, const QByteArray& bytes, const char* kind) {
+            QTest::newRow(row)
+                << bytes
+                << QStringLiteral("'%1' is %2, not a design file.").arg(Name, QLatin1String(kind));
+        };
+        QByteArray bitmap;  // the label as the program saves it
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("label.bmp"));
+            Picture(picture).SavePicture(path);
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) qFatal("the bitmap was not written");
+            bitmap = f.readAll();
+        }
+        QByteArray pdf;
+        {
+            QBuffer buffer(&pdf);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            QPainter(&writer).drawImage(0, 0, picture);
+        }
+        told("PNG", Encoded(picture, "PNG"), "a PNG picture");
+        told("JPEG", Encoded(picture, "JPEG"), "a JPEG picture");
+        told("GIF", QByteArray("GIF89a\x04\0\x04\0\x80\0\0", 13), "a GIF picture");
+        told("the label saved as a bitmap", bitmap, "a BMP picture");
+        told("icon", Encoded(picture, "ICO"), "an icon");
+        told("cursor", QByteArray("\0\0\2\0\1\0", 6) + QByteArray(16, '\0'), "a cursor");
+        told("TIFF", Encoded(picture, "TIFF"), "a TIFF picture");
+        told("WebP", Encoded(picture, "WEBP"), "a WebP picture");
+        told("HEIF",
+             QByteArray("\0\0\0\x18"
+                        "ftypheic\0\0\0\0mif1heic",
+                        24),
+             "a HEIF picture");
+        told("Windows metafile", QByteArray::fromHex("d7cdc69a0000") + QByteArray(40, '\0'),
+             "a Windows metafile");
+        told("enhanced metafile",
+             QByteArray::fromHex("01000000") + QByteArray(36, '\0') + " EMF" + QByteArray(40, '\0'),
+             "an enhanced Windows metafile");
+        told("the label exported as a PDF", pdf, "a PDF document");
+
+        const QString notDesign =
+            QStringLiteral(
+                "Cannot read '%1' as a design: it is not a Quennard Orbelline Design file.")
+                .arg(Name);
+        QTest::newRow("text") << QByteArray("just some notes\n") << notDesign;
+        QTest::newRow("BM beginning a word")
+            << QByteArray("BMW 320i, 1998, blue metallic\n") << notDesign;
+        QTest::newRow("a picture's signature later in the file")
+            << QByteArray("notes\n") + Encoded(picture, "PNG") << notDesign;
+        const QByteArray good = design::SerializeDesign(Small());
+        QTest::newRow("a design broken by a picture's bytes")
+            << good.left(40) + Encoded(picture, "PNG") << QStringLiteral("damaged or incomplete");
+    }
+    void otherFilesAreToldForWhatTheyAre() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        int number = 0;
+        const QString got = DescriptionOf([&] { design::ParseDesign(bytes, Name); }, &number);
+        QCOMPARE(number, err::InvalidFileFormat);
+        if (message.startsWith(QLatin1Char('\'')) || message.startsWith(QLatin1String("Cannot")))
+            QCOMPARE(got, message);
+        else
+            QVERIFY2(got.startsWith(QStringLiteral("Cannot read '%1' as a design: ").arg(Name)) &&
+                         got.contains(message),
+                     qPrintable(got));
     }
 
     // The limits at their edges: the last value accepted and the first refused.
