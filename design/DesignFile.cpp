@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -190,6 +191,41 @@ bool StartsLikeJson(const QByteArray& bytes) {
     return i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[');
 }
 
+// Standard base64 with its padding, decoded straight from the JSON string: Qt's decoder,
+// after the conversion to Latin-1 it needs, takes ten times as long over the megabytes of a
+// photograph. Nothing but the 64 letters and the final padding is accepted.
+std::optional<QByteArray> FromBase64(QStringView text) {
+    static constexpr auto values = [] {
+        std::array<signed char, 128> t{};
+        t.fill(-1);
+        constexpr std::string_view alphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (size_t i = 0; i < alphabet.size(); ++i)
+            t[size_t(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
+    const qsizetype n = text.size();
+    if (n % 4 != 0) return std::nullopt;
+    const qsizetype padding = n == 0 ? 0 : text[n - 1] != u'=' ? 0 : text[n - 2] != u'=' ? 1 : 2;
+    QByteArray out(n / 4 * 3 - padding, Qt::Uninitialized);
+    char* o = out.data();
+    const char16_t* in = text.utf16();
+    auto value = [](char16_t c) { return c < values.size() ? int(values[c]) : -1; };
+    // Four letters make three bytes; the last four, when padded, make one or two.
+    for (qsizetype i = 0; i < n; i += 4) {
+        const bool last = i + 4 == n;
+        const int a = value(in[i]), b = value(in[i + 1]);
+        const int c = last && padding == 2 ? 0 : value(in[i + 2]);
+        const int d = last && padding >= 1 ? 0 : value(in[i + 3]);
+        if ((a | b | c | d) < 0) return std::nullopt;
+        const quint32 v = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+        *o++ = char(v >> 16);
+        if (!last || padding < 2) *o++ = char(v >> 8);
+        if (!last || padding < 1) *o++ = char(v);
+    }
+    return out;
+}
+
 // Reads the JSON tree into a design, checking each value where it is taken. Every refusal
 // is one RuntimeError naming the file, the place and the cause; the design under
 // construction is a local that is dropped with it.
@@ -353,10 +389,8 @@ private:
         Members(o, {"data"});
         const QJsonValue data = Get(o, "data");
         if (!data.isString()) Fail(QStringLiteral("the picture's 'data' must be a string"));
-        const auto decoded = QByteArray::fromBase64Encoding(
-            data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || data.toString().size() % 4 != 0)
-            Fail(QStringLiteral("the picture's 'data' is not valid base64"));
+        const auto decoded = FromBase64(data.toString());
+        if (!decoded) Fail(QStringLiteral("the picture's 'data' is not valid base64"));
         // The same picture placed twice is decoded once and shared, as it was when saved.
         const auto known = pictures_.constFind(*decoded);
         if (known != pictures_.constEnd()) return *known;

@@ -372,6 +372,25 @@ private slots:
                  std::get<PictureItem>(read.items[4]).picture.Handle());
     }
 
+    // A picture's bytes come back whole whatever their length: base64 pads the last group
+    // of three bytes with one or two letters.
+    void pictureBytesComeBackWhateverTheirLength_data() {
+        QTest::addColumn<int>("extra");  // bytes after the PNG's end, which readers ignore
+        QTest::newRow("whole groups") << 0;
+        QTest::newRow("one byte over") << 1;
+        QTest::newRow("two bytes over") << 2;
+    }
+    void pictureBytesComeBackWhateverTheirLength() {
+        QFETCH(int, extra);
+        QByteArray bytes = Encoded(Pattern({5, 3}, 7), "PNG");
+        bytes.append(QByteArray(3 - bytes.size() % 3 + extra, '\x5A'));
+        QCOMPARE(int(bytes.size() % 3), extra);
+        DesignData d = Small();
+        d.background = FromFile(bytes);
+        const DesignData read = design::ParseDesign(design::SerializeDesign(d), Name);
+        QCOMPARE(read.background.SourceBytes(), bytes);
+    }
+
     // Frames are single-precision twips: every float comes back with the same bits, in the
     // shortest text that does so.
     void framesReadBackBitExact_data() {
@@ -611,6 +630,12 @@ private slots:
             << Edited(PictureData("not base64!")) << "the picture's 'data' is not valid base64";
         QTest::newRow("picture data cut short")
             << Edited(PictureData("iVBORw0KGgo")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data with a letter outside base64")
+            << Edited(PictureData("iVBO*w0KGgoA")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data with a letter beyond ASCII")
+            << Edited(PictureData("iVBO\xE9w0KGgoA")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data padded in the middle")
+            << Edited(PictureData("iV==Rw0KGgoA")) << "the picture's 'data' is not valid base64";
         QTest::newRow("picture data of text")
             << Edited(PictureData(QByteArray("no picture here").toBase64()))
             << "element 2 of 2: the picture cannot be read (the file is not in a known picture "
