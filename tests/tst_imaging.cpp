@@ -672,6 +672,18 @@ private slots:
         for (const auto& [file, bytes] : files)
             for (const auto& [name, part, reduction] : parts)
                 QTest::addRow("%s, %s", file, name) << bytes << part << reduction;
+        // Wide enough for the decoder to leave out block columns on both sides of a part.
+        const QImage wide = Detailed({703, 121}, false);
+        const QList<std::tuple<const char*, QRect, int>> columns{
+            {"columns in the middle", QRect(301, 17, 157, 60), 1},
+            {"one column", QRect(350, 0, 1, 121), 1},
+            {"columns at the right edge", QRect(560, 9, 143, 40), 1},
+            {"columns in the middle, half size", QRect(200, 16, 240, 48), 2},
+            {"columns in the middle, an eighth", QRect(320, 40, 160, 64), 8}};
+        for (const auto& [file, bytes] : QList<QPair<const char*, QByteArray>>{
+                 {"wide", Encoded(wide, "JPEG")}, {"wide progressive", kit::Jpeg(wide, true)}})
+            for (const auto& [name, part, reduction] : columns)
+                QTest::addRow("%s, %s", file, name) << bytes << part << reduction;
     }
 
     void jpegPartsAreTheReadersPixels() {
