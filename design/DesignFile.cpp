@@ -40,9 +40,17 @@ QString Quoted(const QString& fileName) {
 class Writer {
 public:
     QByteArray out;
+    // Where the text goes when it is written to a file: in pieces of about PieceBytes, so that
+    // a design of many photographs (the recovery copy is written often) is never held whole.
+    basics::PieceWriter put;
+    static constexpr qsizetype PieceBytes = 1 << 20;
 
     void Line(int depth, const QByteArray& text) {
         out.append(QByteArray(depth * 2, ' ')).append(text).append('\n');
+        if (put && out.size() >= PieceBytes) {
+            put(out);
+            out.resize(0);
+        }
     }
 
     static QByteArray String(const QString& s) {
@@ -531,8 +539,9 @@ private:
 
 }  // namespace
 
-QByteArray SerializeDesign(const DesignData& design) {
-    Writer w;
+namespace {
+
+void Serialize(const DesignData& design, Writer& w) {
     w.Line(0, "{");
     w.Line(1, "\"format\": " + Writer::String(DesignFileDescription) + ",");
     w.Line(1, "\"version\": " + QByteArray::number(DesignFileVersion) + ",");
@@ -586,6 +595,13 @@ QByteArray SerializeDesign(const DesignData& design) {
     w.Line(2, "\"currentPicture\": " + QByteArray::number(design.state.SelectedImage));
     w.Line(1, "}");
     w.Line(0, "}");
+}
+
+}  // namespace
+
+QByteArray SerializeDesign(const DesignData& design) {
+    Writer w;
+    Serialize(design, w);
     return w.out;
 }
 
@@ -600,8 +616,12 @@ DesignData ReadDesignFile(const QString& fileName) {
 }
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {
-    // Made first, so that a failing write is a failing write and its error is the cause.
-    basics::WriteFileAtomically(fileName, SerializeDesign(design));
+    basics::WriteFileAtomically(fileName, [&design](const basics::PieceWriter& put) {
+        Writer w;
+        w.put = put;
+        Serialize(design, w);
+        put(w.out);
+    });
 }
 
 }  // namespace design

@@ -58,6 +58,20 @@ Picture FromFile(const QByteArray& bytes) {
     return Picture::FromBytes(bytes, QStringLiteral("fixture"));
 }
 
+// The highest resident memory (VmHWM) since it was last started over, in MiB: -1 where the
+// system cannot start it over or does not tell.
+double PeakMiBOf(const std::function<void()>& run) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return -1;
+    clear.close();
+    run();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+    return -1;
+}
+
 QFont Font(const QString& family, double size, bool bold = false, bool italic = false,
            bool underline = false, bool strikeout = false) {
     QFont f(family);
@@ -855,6 +869,32 @@ private slots:
                  qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("no such file or directory")), qPrintable(message));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A design of many photographs (the recovery copy writes one every few seconds) goes to
+    // its file in pieces: the file holds the whole text, which is never in memory at once.
+    void manyPhotographsAreWrittenInPieces() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps freed memory, so the peak tells nothing here");
+#endif
+        DesignData d = Small();
+        const QByteArray picture = Encoded(Pattern({8, 8}, 5), "JPEG");
+        // Readers stop at the picture's end: what follows makes each file 4 MiB and its own.
+        for (int i = 0; i < 8; ++i)
+            d.items.push_back(PictureItem{int16_t(2 + i),
+                                          FromFile(picture + QByteArray(4 << 20, char('a' + i))),
+                                          QRectF(100 * i, 100, 600, 400), true, true});
+        const QByteArray text = design::SerializeDesign(d);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(Name);
+        const double textMiB = text.size() / 1048576.0;
+        const double before = PeakMiBOf([] {});
+        const double peak = PeakMiBOf([&] { design::WriteDesignFile(path, d); });
+        QCOMPARE(ReadAll(path), text);
+        if (before < 0 || peak < 0) QSKIP("this system does not tell its peak resident memory");
+        QVERIFY2(peak - before < textMiB / 2,
+                 qPrintable(
+                     QStringLiteral("%1 MiB for %2 MiB of text").arg(peak - before).arg(textMiB)));
     }
 };
 
