@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "app/Startup.h"
 #include "forms/ControlArray.h"
@@ -21,6 +22,35 @@ inline QString Photograph(const QTemporaryDir& dir) {
         for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
     }
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
+    return path;
+}
+
+// Another 24-megapixel photograph for each seed, written as a JPEG file into `dir`: the
+// pattern of Photograph shifted and slanted by the seed, with a sensor's grain over it, so
+// that no two share content (as a user's photographs don't) and each file is about as large
+// as a camera's (4 MB). The same seed always gives the same file.
+inline QString Photograph(const QTemporaryDir& dir, quint32 seed) {
+    quint32 state = seed * 2654435761u + 12345u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    const int dx = int(next() % 256), dy = int(next() % 256);
+    const int slantX = 1 + int(next() % 3), slantY = 1 + int(next() % 3);
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(next() % 9) - 4;
+            auto channel = [grain](int v) { return std::clamp(v + grain, 0, 255); };
+            line[x] = qRgb(channel((x + dx) & 0xFF), channel((y + dy) & 0xFF),
+                           channel(((x * slantX) ^ (y * slantY)) & 0xFF));
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(seed));
     if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
     return path;
 }

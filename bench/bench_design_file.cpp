@@ -1,13 +1,18 @@
 // Saving and opening a busy design file: 200 texts and 20 pictures, one of them a
 // 24-megapixel JPEG photograph, embedded as their files' bytes. Opening decodes the
 // pictures once, as inserting them did; the benchmark that leaves the photograph out
-// shows what the file itself costs.
+// shows what the file itself costs. And a design as a person makes one from a film's
+// photographs: five different 24-megapixel photographs shrunk onto the label under a
+// caption, opened through the window (Ctrl+O) up to its first paint.
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "BenchSupport.h"
 #include "design/DesignFile.h"
 #include "design/Document.h"
+#include "kit/TestSupport.h"
 
 using namespace basics;
 using namespace imaging;
@@ -67,5 +72,42 @@ static void BM_OpenDesignFile(benchmark::State& state) {
     for (auto _ : state) opened.Assign(design::ReadDesignFile(file));
 }
 BENCHMARK(BM_OpenDesignFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+static void BM_OpenDesignWithPhotographs(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("photographs.orbl"));
+    {
+        design::Document doc;
+        for (int i = 1; i <= 5; ++i) {
+            ImageControl& photo = doc.imgBG.Load(int16_t(i));
+            photo.SetPicture(Picture::LoadPicture(Photograph(dir, quint32(100 + i))));
+            photo.SetStretch(true);
+            photo.Move(900 + (i - 1) % 3 * 1800, 1400 + (i - 1) / 3 * 2600);
+            photo.SetWidth(1800);
+            photo.SetHeight(1200);
+            photo.SetVisible(true);
+        }
+        Label& caption = doc.lblCD.Load(1);
+        caption.SetCaption(QStringLiteral("Summer 2024"));
+        caption.Move(2600, 600);
+        caption.SetVisible(true);
+        doc.State = {2, 6, 1, 1};
+        design::WriteDesignFile(file, doc.Data());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<LoadedWindow> window(std::in_place);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window->w().OpenDesign(file);
+        QApplication::processEvents();  // the first paint of the opened design
+        state.PauseTiming();
+        if (!window->dialogs().CallsOf("MsgBox").empty()) qFatal("the design was not opened");
+        if (!window->w().imgBG.IsLoaded(5)) qFatal("the photographs are missing");
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDesignWithPhotographs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 ORBELLINE_BENCHMARK_MAIN();

@@ -12,7 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "basics/RegularFile.h"
 #include "basics/RuntimeError.h"
@@ -40,9 +42,17 @@ QString Quoted(const QString& fileName) {
 class Writer {
 public:
     QByteArray out;
+    // Where the text goes when it is written to a file: in pieces of about PieceBytes, so that
+    // a design of many photographs (the recovery copy is written often) is never held whole.
+    basics::PieceWriter put;
+    static constexpr qsizetype PieceBytes = 1 << 20;
 
     void Line(int depth, const QByteArray& text) {
         out.append(QByteArray(depth * 2, ' ')).append(text).append('\n');
+        if (put && out.size() >= PieceBytes) {
+            put(out);
+            out.resize(0);
+        }
     }
 
     static QByteArray String(const QString& s) {
@@ -143,6 +153,105 @@ TextShape Written(const TextItem& t) {
 
 // --- Reading --------------------------------------------------------------------------------
 
+// Files that people open as a design by mistake (a photograph, the label exported as a
+// bitmap or PDF), told by their first bytes: saying what the file is helps them more than
+// saying that the design is damaged.
+struct Signature {
+    const char* kind;
+    qsizetype at;
+    std::string_view bytes;
+    qsizetype alsoAt = 0;  // a second mark, where the first alone says too little
+    std::string_view also = {};
+};
+
+using namespace std::string_view_literals;
+
+constexpr Signature Signatures[] = {
+    {"a PNG picture", 0, "\x89PNG\r\n\x1A\n"sv},
+    {"a JPEG picture", 0, "\xFF\xD8\xFF"sv},
+    {"a GIF picture", 0, "GIF87a"sv},
+    {"a GIF picture", 0, "GIF89a"sv},
+    // "BM" alone begins many words; the size of the header that follows the file header
+    // is one of the few a bitmap has.
+    {"a BMP picture", 0, "BM"sv, 14, "\x0C\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x28\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x34\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x38\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x40\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x6C\0\0\0"sv},
+    {"a BMP picture", 0, "BM"sv, 14, "\x7C\0\0\0"sv},
+    {"an icon", 0, "\0\0\1\0"sv},
+    {"a cursor", 0, "\0\0\2\0"sv},
+    {"a TIFF picture", 0, "II*\0"sv},
+    {"a TIFF picture", 0, "MM\0*"sv},
+    {"a WebP picture", 0, "RIFF"sv, 8, "WEBP"sv},
+    {"a HEIF picture", 4, "ftypheic"sv},
+    {"a HEIF picture", 4, "ftypheix"sv},
+    {"a HEIF picture", 4, "ftypmif1"sv},
+    {"an AVIF picture", 4, "ftypavif"sv},
+    {"a Windows metafile", 0, "\xD7\xCD\xC6\x9A"sv},
+    {"an enhanced Windows metafile", 0, "\x01\0\0\0"sv, 40, " EMF"sv},
+    {"a PDF document", 0, "%PDF-"sv},
+};
+
+bool HasAt(const QByteArray& bytes, qsizetype at, std::string_view mark) {
+    return bytes.size() >= at + qsizetype(mark.size()) &&
+           std::string_view(bytes.constData() + at, mark.size()) == mark;
+}
+
+// What the file is, as "a PNG picture", when it is a kind of file known by its first bytes.
+const char* KindOfFile(const QByteArray& bytes) {
+    for (const Signature& s : Signatures)
+        if (HasAt(bytes, s.at, s.bytes) && (s.also.empty() || HasAt(bytes, s.alsoAt, s.also)))
+            return s.kind;
+    return nullptr;
+}
+
+// A design is a JSON object; JSON arrays are let through to the JSON reader, which tells what
+// is wrong with them. Blanks and a byte order mark may come first.
+bool StartsLikeJson(const QByteArray& bytes) {
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\t'))
+        ++i;
+    return i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[');
+}
+
+// Standard base64 with its padding, decoded straight from the JSON string: Qt's decoder,
+// after the conversion to Latin-1 it needs, takes ten times as long over the megabytes of a
+// photograph. Nothing but the 64 letters and the final padding is accepted.
+std::optional<QByteArray> FromBase64(QStringView text) {
+    static constexpr auto values = [] {
+        std::array<signed char, 128> t{};
+        t.fill(-1);
+        constexpr std::string_view alphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (size_t i = 0; i < alphabet.size(); ++i)
+            t[size_t(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
+    const qsizetype n = text.size();
+    if (n % 4 != 0) return std::nullopt;
+    const qsizetype padding = n == 0 ? 0 : text[n - 1] != u'=' ? 0 : text[n - 2] != u'=' ? 1 : 2;
+    QByteArray out(n / 4 * 3 - padding, Qt::Uninitialized);
+    char* o = out.data();
+    const char16_t* in = text.utf16();
+    auto value = [](char16_t c) { return c < values.size() ? int(values[c]) : -1; };
+    // Four letters make three bytes; the last four, when padded, make one or two.
+    for (qsizetype i = 0; i < n; i += 4) {
+        const bool last = i + 4 == n;
+        const int a = value(in[i]), b = value(in[i + 1]);
+        const int c = last && padding == 2 ? 0 : value(in[i + 2]);
+        const int d = last && padding >= 1 ? 0 : value(in[i + 3]);
+        if ((a | b | c | d) < 0) return std::nullopt;
+        const quint32 v = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+        *o++ = char(v >> 16);
+        if (!last || padding < 2) *o++ = char(v >> 8);
+        if (!last || padding < 1) *o++ = char(v);
+    }
+    return out;
+}
+
 // Reads the JSON tree into a design, checking each value where it is taken. Every refusal
 // is one RuntimeError naming the file, the place and the cause; the design under
 // construction is a local that is dropped with it.
@@ -164,6 +273,12 @@ public:
         if (std::all_of(bytes.begin(), bytes.end(),
                         [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }))
             Fail(QStringLiteral("the file is empty"));
+        if (const char* kind = KindOfFile(bytes))
+            throw RuntimeError(err::InvalidFileFormat,
+                               QStringLiteral("%1 is %2, not a design file.")
+                                   .arg(Quoted(name_), QLatin1String(kind)));
+        if (!StartsLikeJson(bytes))
+            Fail(QStringLiteral("it is not a %1 file").arg(DesignFileDescription));
         QJsonParseError error{};
         const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)
@@ -300,10 +415,8 @@ private:
         Members(o, {"data"});
         const QJsonValue data = Get(o, "data");
         if (!data.isString()) Fail(QStringLiteral("the picture's 'data' must be a string"));
-        const auto decoded = QByteArray::fromBase64Encoding(
-            data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || data.toString().size() % 4 != 0)
-            Fail(QStringLiteral("the picture's 'data' is not valid base64"));
+        const auto decoded = FromBase64(data.toString());
+        if (!decoded) Fail(QStringLiteral("the picture's 'data' is not valid base64"));
         // The same picture placed twice is decoded once and shared, as it was when saved.
         const auto known = pictures_.constFind(*decoded);
         if (known != pictures_.constEnd()) return *known;
@@ -499,13 +612,14 @@ private:
 
 }  // namespace
 
-QByteArray SerializeDesign(const DesignData& design) {
+namespace {
+
+void Serialize(const DesignData& design, Writer& w) {
     // A design that needs nothing of a newer version stays readable by older programs.
     const bool shaped = std::any_of(design.items.begin(), design.items.end(), [](const Item& i) {
         const auto* t = std::get_if<TextItem>(&i);
         return t && Written(*t).kind != TextShape::Kind::Straight;
     });
-    Writer w;
     w.Line(0, "{");
     w.Line(1, "\"format\": " + Writer::String(DesignFileDescription) + ",");
     w.Line(1, "\"version\": " +
@@ -568,6 +682,13 @@ QByteArray SerializeDesign(const DesignData& design) {
     w.Line(2, "\"currentPicture\": " + QByteArray::number(design.state.SelectedImage));
     w.Line(1, "}");
     w.Line(0, "}");
+}
+
+}  // namespace
+
+QByteArray SerializeDesign(const DesignData& design) {
+    Writer w;
+    Serialize(design, w);
     return w.out;
 }
 
@@ -582,8 +703,12 @@ DesignData ReadDesignFile(const QString& fileName) {
 }
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {
-    // Made first, so that a failing write is a failing write and its error is the cause.
-    basics::WriteFileAtomically(fileName, SerializeDesign(design));
+    basics::WriteFileAtomically(fileName, [&design](const basics::PieceWriter& put) {
+        Writer w;
+        w.put = put;
+        Serialize(design, w);
+        put(w.out);
+    });
 }
 
 }  // namespace design

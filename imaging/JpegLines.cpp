@@ -3,6 +3,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -14,6 +15,10 @@
 namespace imaging {
 
 namespace {
+
+// Decoded pixels kept on either side of a part's columns: more than the widest block column
+// (four luminance blocks of eight pixels).
+constexpr int CropMargin = 40;
 
 struct Errors {
     jpeg_error_mgr manager;
@@ -86,17 +91,35 @@ bool Run(const Job& job) {
         return false;
     }
     const bool wholeLines = job.x == 0 && job.width == outWidth;
-    if (!wholeLines) line = static_cast<unsigned char*>(std::malloc(size_t(outWidth) * 4));
-    if (!wholeLines && !line) {
-        jpeg_destroy_decompress(&info);
-        return false;
+    int cropLeft = 0;
+    if (!wholeLines) {
+        // Only the columns of the part are reconstructed, which for a part of a wide
+        // photograph is most of the work saved. The decoder cuts at block columns and smooths
+        // the colour of the columns at a cut as at the picture's edge: the cut lies a margin
+        // wider than any block column, so that every column kept has the pixels of whole lines.
+        const int left = std::max(0, job.x - CropMargin);
+        const int right = std::min(outWidth, job.x + job.width + CropMargin);
+        JDIMENSION x = static_cast<JDIMENSION>(left), width = static_cast<JDIMENSION>(right - left);
+        jpeg_crop_scanline(&info, &x, &width);
+        cropLeft = static_cast<int>(x);
+        if (cropLeft > job.x ||
+            cropLeft + static_cast<int>(info.output_width) < job.x + job.width) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+        line = static_cast<unsigned char*>(std::malloc(size_t(info.output_width) * 4));
+        if (!line) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
     }
     if (job.y > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(job.y));
     for (int y = 0; y < job.height; ++y) {
         unsigned char* target = first + stride * y;
         JSAMPROW row = wholeLines ? target : line;
         if (jpeg_read_scanlines(&info, &row, 1) != 1) errors.warned = true;
-        if (!wholeLines) std::memcpy(target, line + size_t(job.x) * 4, size_t(job.width) * 4);
+        if (!wholeLines)
+            std::memcpy(target, line + size_t(job.x - cropLeft) * 4, size_t(job.width) * 4);
     }
     // The lines below the part are of no interest: stop here, without reading them.
     jpeg_abort_decompress(&info);

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "basics/RegularFile.h"
 #include "basics/RuntimeError.h"
@@ -20,14 +22,17 @@ using namespace basics;
 
 struct Picture::Data {
     quint64 handle = 0;
-    QSize size;              // the whole picture, as shown (turned by its EXIF orientation)
-    QByteArray bytes;        // the file, when the picture came from one
-    int imageIndex = 0;      // which image of a file that holds several
-    QImage full;             // the whole picture, kept only when it is small or has no file
-    mutable QImage reduced;  // at most ReducedSide on the long side
-    // A design may be drawn on several threads at once; the first to need the reduced copy
-    // makes it.
+    QSize size;          // the whole picture, as shown (turned by its EXIF orientation)
+    QByteArray bytes;    // the file, when the picture came from one
+    int imageIndex = 0;  // which image of a file that holds several
+    QImage full;         // the whole picture, kept only when it is small or has no file
+    // At most ReducedSide on the long side, reduced from the whole picture. A design may be
+    // drawn on several threads at once; the first to need the copy makes it.
+    mutable QImage reduced;
     mutable std::once_flag reducedMade;
+    // The screen's copy, decoded at a reduced size; dropped once `reduced` is there.
+    mutable QImage screen;
+    mutable std::mutex screenLock;
 };
 
 namespace {
@@ -53,13 +58,6 @@ QImage ForDrawing(QImage image) {
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != format) image.convertTo(format);
     return image;
-}
-
-QImage ReducedFrom(const QImage& full) {
-    const int side = Picture::ReducedSide;
-    return (full.width() > side || full.height() > side)
-               ? full.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-               : full;
 }
 
 // Icon and cursor files hold several sizes; the largest is the one worth designing with.
@@ -109,18 +107,83 @@ void LimitAllocation() {
         QImageReader::setAllocationLimit(Picture::MaxAllocationMiB);
 }
 
-Picture::Data* DecodeFrom(const QByteArray& bytes, const QString& name, const QByteArray& hint) {
-    LimitAllocation();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);  // photographs carry their orientation in EXIF
-    // The content tells the format; only formats with no signature need the suffix.
-    if (!reader.canRead() && !hint.isEmpty()) {
-        buffer.seek(0);
-        reader.setFormat(hint);
+// Held while a picture is decoded whole and until its full-size pixels are let go: the bands
+// of an export, drawn on several threads, would otherwise each hold a photograph.
+std::mutex& WholeDecodes() {
+    static std::mutex lock;
+    return lock;
+}
+
+bool LargerThanReduced(QSize size) {
+    return size.width() > Picture::ReducedSide || size.height() > Picture::ReducedSide;
+}
+
+QImage ReducedFrom(const QImage& full) {
+    const int side = Picture::ReducedSide;
+    return LargerThanReduced(full.size())
+               ? full.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+               : full;
+}
+
+// A reader of a picture file's bytes.
+class Reading {
+public:
+    Reading(const QByteArray& bytes, const QByteArray& hint) {
+        LimitAllocation();
+        buffer_.setData(bytes);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        reader_.setAutoTransform(true);  // photographs carry their orientation in EXIF
+        // The content tells the format; only formats with no signature need the suffix.
+        if (!reader_.canRead() && !hint.isEmpty()) {
+            buffer_.seek(0);
+            reader_.setFormat(hint);
+        }
     }
+    QImageReader& Reader() { return reader_; }
+
+private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
+// The largest reduction a JPEG decoder makes while decoding (1/2, 1/4 or 1/8) that keeps at
+// least `reduced` of a picture of `size` (both as stored).
+int DecoderReduction(QSize size, QSize reduced) {
+    int d = 8;
+    while (d > 1 && ((size.width() + d - 1) / d < reduced.width() ||
+                     (size.height() + d - 1) / d < reduced.height()))
+        d /= 2;
+    return d;
+}
+
+// The screen's copy of a photograph, decoded at 1/d of its size and smoothly scaled the rest
+// of the way to `reduced`. The decoder still reads every block of the file, so a file that a
+// whole decode would refuse is refused here too. Null where it cannot be made so, and the
+// picture is decoded whole.
+QImage ReadReduced(const QByteArray& bytes, const QByteArray& hint, QSize stored,
+                   QImageIOHandler::Transformations t, QSize reduced, int d) {
+    const QSize decoded((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
+    QImage image;
+    if (t == QImageIOHandler::TransformationNone)
+        image = DecodeJpegPart(bytes, QRect(QPoint(0, 0), stored), d);
+    if (image.isNull()) {
+        // Turned photographs, and files the line decoder leaves to Qt: Qt's reader reduces
+        // as the decoder does when given the size, and turns the result.
+        Reading reading(bytes, hint);
+        reading.Reader().setScaledSize(decoded);
+        image = reading.Reader().read();
+        if (image.isNull()) return QImage();
+    }
+    image = ForDrawing(std::move(image));
+    if (image.size() != reduced)
+        image = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+Picture::Data* DecodeFrom(const QByteArray& bytes, const QString& name, const QByteArray& hint) {
+    Reading reading(bytes, hint);
+    QImageReader& reader = reading.Reader();
     if (!reader.canRead())
         InvalidPicture(name, QStringLiteral("the file is not in a known picture format"));
 
@@ -133,27 +196,51 @@ Picture::Data* DecodeFrom(const QByteArray& bytes, const QString& name, const QB
                                  .arg(size.width())
                                  .arg(size.height()));
 
+    auto d = std::make_unique<Picture::Data>();
+    d->handle = NextHandle();
+    d->bytes = bytes;
+    std::optional<Reading> again;
+    if (format == "jpeg" && size.isValid() && LargerThanReduced(size)) {
+        // A photograph is decoded only at a reduced size: a whole decode takes several times
+        // longer, and its pixels would only be thrown away.
+        const auto t = reader.transformation();
+        const bool turned = t & QImageIOHandler::TransformationRotate90;
+        const QSize shown = turned ? size.transposed() : size;
+        const QSize reduced =
+            shown.scaled(Picture::ReducedSide, Picture::ReducedSide, Qt::KeepAspectRatio);
+        const int reduction = DecoderReduction(size, turned ? reduced.transposed() : reduced);
+        if (reduction > 1) {
+            d->screen = ReadReduced(bytes, hint, size, t, reduced, reduction);
+            if (!d->screen.isNull()) {
+                d->size = shown;
+                return d.release();
+            }
+            again.emplace(bytes, hint);
+        }
+    }
+
+    // Decoded whole; for a damaged file the reader's own words are the cause.
+    const std::lock_guard whole(WholeDecodes());
+    QImageReader& wholeReader = again ? again->Reader() : reader;
     int index = 0;
-    QImage image =
-        (format == "ico" || format == "cur") ? ReadLargest(reader, &index) : reader.read();
+    QImage image = (format == "ico" || format == "cur") ? ReadLargest(wholeReader, &index)
+                                                        : wholeReader.read();
     if (image.isNull()) {
-        QString cause = reader.errorString();
+        QString cause = wholeReader.errorString();
         if (cause.isEmpty() || cause == QLatin1String("Unknown error"))
             cause = QStringLiteral("the file is damaged or incomplete");
         InvalidPicture(name, cause.toLower());
     }
     image = ForDrawing(std::move(image));
-
-    auto* d = new Picture::Data;
-    d->handle = NextHandle();
     d->size = image.size();
-    d->bytes = bytes;
     d->imageIndex = index;
     // A picture no larger than its reduced copy costs nothing more kept whole; a larger one
-    // makes its reduced copy when it is first drawn scaled, most photographs never are.
-    if (image.width() <= Picture::ReducedSide && image.height() <= Picture::ReducedSide)
+    // is whole now, which is when its reduced copy costs no more than the scaling.
+    if (LargerThanReduced(image.size()))
+        std::call_once(d->reducedMade, [&] { d->reduced = ReducedFrom(image); });
+    else
         d->full = image;
-    return d;
+    return d.release();
 }
 
 }  // namespace
@@ -226,13 +313,35 @@ bool Picture::FullyResident() const {
     return d_ && !d_->full.isNull();
 }
 
-const QImage& Picture::Reduced() const {
-    static const QImage none;
-    if (!d_) return none;
-    // Made when first asked: most pictures are never drawn scaled.
-    std::call_once(d_->reducedMade,
-                   [this] { d_->reduced = ReducedFrom(d_->full.isNull() ? Image() : d_->full); });
+QImage Picture::Reduced() const {
+    if (!d_) return QImage();
+    std::call_once(d_->reducedMade, [this] {
+        if (!d_->full.isNull()) {
+            d_->reduced = ReducedFrom(d_->full);
+        } else {
+            std::lock_guard whole(WholeDecodes());
+            d_->reduced = ReducedFrom(Image());
+        }
+        // One reduced copy is enough, and this one serves the screen as well.
+        std::lock_guard lock(d_->screenLock);
+        d_->screen = QImage();
+    });
     return d_->reduced;
+}
+
+QSize Picture::ReducedSize() const {
+    const QSize size = PixelSize();
+    return LargerThanReduced(size) ? size.scaled(ReducedSide, ReducedSide, Qt::KeepAspectRatio)
+                                   : size;
+}
+
+QImage Picture::ScreenCopy() const {
+    if (!d_) return QImage();
+    {
+        std::lock_guard lock(d_->screenLock);
+        if (!d_->screen.isNull()) return d_->screen;
+    }
+    return Reduced();
 }
 
 QImage Picture::Image() const {

@@ -12,9 +12,10 @@ namespace imaging {
 // with a non-zero Handle exactly when it holds an image.
 //
 // A picture read from a file keeps the file's bytes and, decoded, only a copy no larger than
-// ReducedSide on its long side (made when first drawn scaled); the full resolution is decoded again
-// from the bytes, for the part that is needed, when a drawing needs it (see DrawPicture). A
-// photograph thus costs its file size plus a few megabytes, not width x height x 4 bytes.
+// ReducedSide on its long side; the full resolution is decoded again from the bytes, for the
+// part that is needed, when a drawing needs it (see DrawPicture). A photograph thus costs its
+// file size plus a few megabytes, not width x height x 4 bytes, and no two photographs are
+// ever decoded whole at the same time.
 class Picture {
 public:
     Picture() = default;
@@ -52,8 +53,19 @@ public:
     bool FullyResident() const;
 
     // A copy no larger than ReducedSide on its long side, smoothly reduced from the full
-    // picture (the picture itself when it is no larger). Made at the first call, then kept.
-    const QImage& Reduced() const;
+    // picture (the picture itself when it is no larger): what the exports draw from, pixel for
+    // pixel as they always have. Made at the first call, then kept; for a photograph that costs
+    // a whole decode.
+    QImage Reduced() const;
+
+    // The copy the screen shows: the size of Reduced() and, to a person, the same picture, but
+    // decoded at a reduced size where the reader can (a JPEG at 1/2, 1/4 or 1/8 by the decoder,
+    // smoothly scaled the rest of the way), which costs a small part of a whole decode. Made
+    // when the picture is read; Reduced() itself once that has been made.
+    QImage ScreenCopy() const;
+
+    // The size of both reduced copies, known without making either.
+    QSize ReducedSize() const;
 
     // A part of the picture (in its pixels), at full resolution, or reduced to `size` when
     // one is given (smoothly, with the reader's help where the format offers it).

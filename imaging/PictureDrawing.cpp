@@ -91,8 +91,14 @@ void DrawUnscaled(QPainter& painter, const QTransform& t, const Picture& picture
     DrawPartAt(painter, t, target.topLeft(), c.partRect.topLeft(), c.part);
 }
 
+// The screen shows the copy decoded at a reduced size; everything else draws from the copy
+// reduced from the whole picture, so that an export keeps its pixels.
+QImage ReducedCopy(const Picture& picture, const RenderContext& context) {
+    return context.target == RenderTarget::Screen ? picture.ScreenCopy() : picture.Reduced();
+}
+
 void DrawStretched(QPainter& painter, const QTransform& t, const Picture& picture,
-                   const QRectF& target, PictureCache::Parts& c) {
+                   const QRectF& target, PictureCache::Parts& c, const RenderContext& context) {
     const QSize size(int(std::lround(target.width())), int(std::lround(target.height())));
     if (size.width() <= 0 || size.height() <= 0) return;
     const QRectF area = DeviceArea(painter);
@@ -119,7 +125,7 @@ void DrawStretched(QPainter& painter, const QTransform& t, const Picture& pictur
         return;
     }
 
-    const QImage& source = picture.Reduced();
+    const QImage source = ReducedCopy(picture, context);
     auto scaledWhole = [&] {
         const bool up = size.width() > source.width() || size.height() > source.height();
         return source.scaled(
@@ -174,7 +180,7 @@ QSize DeviceSize(const QTransform& t, const QRectF& logical) {
 
 // Any other scale: the detail follows the device.
 void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& picture,
-                       const QRectF& target, PictureCache::Parts& c) {
+                       const QRectF& target, PictureCache::Parts& c, const RenderContext& context) {
     const QSize pixels = picture.PixelSize();
     QRectF visible = target & DeviceArea(painter);
     if (painter.hasClipping()) visible &= painter.clipBoundingRect();
@@ -187,8 +193,7 @@ void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& pi
         QImage image;
         QRect source;
         const QRect bounds(QPoint(0, 0), pixels);
-        const QImage& reduced = picture.Reduced();
-        const double detail = double(reduced.width()) / pixels.width();
+        const double detail = double(picture.ReducedSize().width()) / pixels.width();
         // Parts are decoded with a margin: the smoothing then has the true neighbours of
         // the pixels at a part's edges, and the bands of a page, drawn each from its own
         // part, meet without a seam.
@@ -201,8 +206,9 @@ void DrawAtDeviceScale(QPainter& painter, const QTransform& t, const Picture& pi
             // Small on the device: the whole reduced copy scaled to the whole frame (a
             // megapixel at most), the same pixels whichever part of it shows.
             source = bounds;
-            image = reduced.scaled(DeviceSize(t, target), Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation);
+            image =
+                ReducedCopy(picture, context)
+                    .scaled(DeviceSize(t, target), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         } else {
             // Reduced only as far as the reader reduces while decoding, and the painter
             // takes it the rest of the way (less than half) as it draws: a second
@@ -272,7 +278,7 @@ void DrawPicture(QPainter& painter, const Picture& picture, const QRectF& target
     }
     const QTransform t = painter.combinedTransform();
     if (t.type() > QTransform::TxTranslate) {
-        DrawAtDeviceScale(painter, t, picture, target, c);
+        DrawAtDeviceScale(painter, t, picture, target, c, context);
         return;
     }
     // 1:1, the screen's scale: copies made for another scale are of no more use.
@@ -280,7 +286,7 @@ void DrawPicture(QPainter& painter, const Picture& picture, const QRectF& target
     if (target.size() == QSizeF(picture.PixelSize()))
         DrawUnscaled(painter, t, picture, target, c);
     else
-        DrawStretched(painter, t, picture, target, c);
+        DrawStretched(painter, t, picture, target, c, context);
 }
 
 }  // namespace imaging

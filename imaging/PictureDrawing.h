@@ -52,7 +52,8 @@ private:
 //
 // On a screen-like device at a 1:1 scale the pixels are those of the picture drawn the
 // classic way: at its own size unscaled, otherwise smoothly scaled to the frame from a copy
-// reduced to Picture::ReducedSide. At other scales the resolution follows the device
+// reduced to Picture::ReducedSide (on the screen its ScreenCopy, which looks the same and
+// costs far less to make). At other scales the resolution follows the device
 // (smooth scaling from the bytes when the reduced copy has too little detail). For printers
 // and PDFs the context's picture sink takes the picture if it can; otherwise the visible
 // part goes out at the picture's own resolution. `cache` is used as the context's policy

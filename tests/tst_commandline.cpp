@@ -11,6 +11,7 @@
 #include "design/Document.h"
 #include "forms/FaceFont.h"
 #include "kit/ElementTestKit.h"
+#include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "output/Render.h"
 #include "output/SheetLayout.h"
@@ -350,6 +351,21 @@ private slots:
             << QStringList{"--export", out,
                            kit::Write(dir_, QStringLiteral("notes.orbl"), "{ \"version\": ")}
             << 1 << "notes.orbl";
+        QTest::newRow("a picture as the design")
+            << QStringList{"--export", out, kit::Png(dir_, QStringLiteral("photo.png"), {8, 8})}
+            << 1
+            << QStringLiteral("'%1' is a PNG picture, not a design file.")
+                   .arg(dir_.filePath(QStringLiteral("photo.png")));
+        // The label the program exported, given back to it as the design.
+        const QString exported = dir_.filePath(QStringLiteral("label.bmp"));
+        {
+            design::Document document;
+            document.Assign(Sample(dir_));
+            output::ExportDesign(document, exported, output::ExportKind::Bitmap);
+        }
+        QTest::newRow("an exported bitmap as the design")
+            << QStringList{"--export", out, exported} << 1
+            << QStringLiteral("'%1' is a BMP picture, not a design file.").arg(exported);
         QTest::newRow("unwritable output")
             << QStringList{"--export", dir_.filePath("no/such/folder/out.png"), good} << 1
             << "out.png";

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cfloat>
@@ -56,6 +58,20 @@ QByteArray Encoded(const QImage& image, const char* format) {
 
 Picture FromFile(const QByteArray& bytes) {
     return Picture::FromBytes(bytes, QStringLiteral("fixture"));
+}
+
+// The highest resident memory (VmHWM) since it was last started over, in MiB: -1 where the
+// system cannot start it over or does not tell.
+double PeakMiBOf(const std::function<void()>& run) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return -1;
+    clear.close();
+    run();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+    return -1;
 }
 
 QFont Font(const QString& family, double size, bool bold = false, bool italic = false,
@@ -469,6 +485,25 @@ private slots:
                  std::get<PictureItem>(read.items[4]).picture.Handle());
     }
 
+    // A picture's bytes come back whole whatever their length: base64 pads the last group
+    // of three bytes with one or two letters.
+    void pictureBytesComeBackWhateverTheirLength_data() {
+        QTest::addColumn<int>("extra");  // bytes after the PNG's end, which readers ignore
+        QTest::newRow("whole groups") << 0;
+        QTest::newRow("one byte over") << 1;
+        QTest::newRow("two bytes over") << 2;
+    }
+    void pictureBytesComeBackWhateverTheirLength() {
+        QFETCH(int, extra);
+        QByteArray bytes = Encoded(Pattern({5, 3}, 7), "PNG");
+        bytes.append(QByteArray(3 - bytes.size() % 3 + extra, '\x5A'));
+        QCOMPARE(int(bytes.size() % 3), extra);
+        DesignData d = Small();
+        d.background = FromFile(bytes);
+        const DesignData read = design::ParseDesign(design::SerializeDesign(d), Name);
+        QCOMPARE(read.background.SourceBytes(), bytes);
+    }
+
     // Frames are single-precision twips: every float comes back with the same bits, in the
     // shortest text that does so.
     void framesReadBackBitExact_data() {
@@ -622,8 +657,6 @@ private slots:
             << good.left(good.lastIndexOf('}')) << "damaged or incomplete";
         QTest::newRow("garbage after the design") << good + "}"
                                                   << "damaged or incomplete";
-        QTest::newRow("a picture, not a design")
-            << Encoded(Pattern({4, 4}, 0), "PNG") << "damaged or incomplete";
         QTest::newRow("invalid UTF-8")
             << QByteArray(good).replace("Text1", "Te\xC3\x28t1") << "damaged or incomplete";
         QTest::newRow("nested a million deep")
@@ -768,6 +801,12 @@ private slots:
             << Edited(PictureData("not base64!")) << "the picture's 'data' is not valid base64";
         QTest::newRow("picture data cut short")
             << Edited(PictureData("iVBORw0KGgo")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data with a letter outside base64")
+            << Edited(PictureData("iVBO*w0KGgoA")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data with a letter beyond ASCII")
+            << Edited(PictureData("iVBO\xE9w0KGgoA")) << "the picture's 'data' is not valid base64";
+        QTest::newRow("picture data padded in the middle")
+            << Edited(PictureData("iV==Rw0KGgoA")) << "the picture's 'data' is not valid base64";
         QTest::newRow("picture data of text")
             << Edited(PictureData(QByteArray("no picture here").toBase64()))
             << "element 2 of 2: the picture cannot be read (the file is not in a known picture "
@@ -807,6 +846,81 @@ private slots:
                  qPrintable(message));
         QVERIFY2(message.contains(cause), qPrintable(message));
         QVERIFY2(message.size() < 400, qPrintable(message));  // one cause, not a dump
+    }
+
+    // A file of another kind opened as a design by mistake is told for what it is, by its
+    // first bytes; what starts like a design and breaks later is damaged; anything else is no
+    // design at all.
+    void otherFilesAreToldForWhatTheyAre_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QImage picture = Pattern({4, 4}, 0);
+        auto told = [](const char* row, const QByteArray& bytes, const char* kind) {
+            QTest::newRow(row)
+                << bytes
+                << QStringLiteral("'%1' is %2, not a design file.").arg(Name, QLatin1String(kind));
+        };
+        QByteArray bitmap;  // the label as the program saves it
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("label.bmp"));
+            Picture(picture).SavePicture(path);
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) qFatal("the bitmap was not written");
+            bitmap = f.readAll();
+        }
+        QByteArray pdf;
+        {
+            QBuffer buffer(&pdf);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            QPainter(&writer).drawImage(0, 0, picture);
+        }
+        told("PNG", Encoded(picture, "PNG"), "a PNG picture");
+        told("JPEG", Encoded(picture, "JPEG"), "a JPEG picture");
+        told("GIF", QByteArray("GIF89a\x04\0\x04\0\x80\0\0", 13), "a GIF picture");
+        told("the label saved as a bitmap", bitmap, "a BMP picture");
+        told("icon", Encoded(picture, "ICO"), "an icon");
+        told("cursor", QByteArray("\0\0\2\0\1\0", 6) + QByteArray(16, '\0'), "a cursor");
+        told("TIFF", Encoded(picture, "TIFF"), "a TIFF picture");
+        told("WebP", Encoded(picture, "WEBP"), "a WebP picture");
+        told("HEIF",
+             QByteArray("\0\0\0\x18"
+                        "ftypheic\0\0\0\0mif1heic",
+                        24),
+             "a HEIF picture");
+        told("Windows metafile", QByteArray::fromHex("d7cdc69a0000") + QByteArray(40, '\0'),
+             "a Windows metafile");
+        told("enhanced metafile",
+             QByteArray::fromHex("01000000") + QByteArray(36, '\0') + " EMF" + QByteArray(40, '\0'),
+             "an enhanced Windows metafile");
+        told("the label exported as a PDF", pdf, "a PDF document");
+
+        const QString notDesign =
+            QStringLiteral(
+                "Cannot read '%1' as a design: it is not a Quennard Orbelline Design file.")
+                .arg(Name);
+        QTest::newRow("text") << QByteArray("just some notes\n") << notDesign;
+        QTest::newRow("BM beginning a word")
+            << QByteArray("BMW 320i, 1998, blue metallic\n") << notDesign;
+        QTest::newRow("a picture's signature later in the file")
+            << QByteArray("notes\n") + Encoded(picture, "PNG") << notDesign;
+        const QByteArray good = design::SerializeDesign(Small());
+        QTest::newRow("a design broken by a picture's bytes")
+            << good.left(40) + Encoded(picture, "PNG") << QStringLiteral("damaged or incomplete");
+    }
+    void otherFilesAreToldForWhatTheyAre() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        int number = 0;
+        const QString got = DescriptionOf([&] { design::ParseDesign(bytes, Name); }, &number);
+        QCOMPARE(number, err::InvalidFileFormat);
+        if (message.startsWith(QLatin1Char('\'')) || message.startsWith(QLatin1String("Cannot")))
+            QCOMPARE(got, message);
+        else
+            QVERIFY2(got.startsWith(QStringLiteral("Cannot read '%1' as a design: ").arg(Name)) &&
+                         got.contains(message),
+                     qPrintable(got));
     }
 
     // The limits at their edges: the last value accepted and the first refused.
@@ -930,6 +1044,32 @@ private slots:
                  qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("no such file or directory")), qPrintable(message));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A design of many photographs (the recovery copy writes one every few seconds) goes to
+    // its file in pieces: the file holds the whole text, which is never in memory at once.
+    void manyPhotographsAreWrittenInPieces() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps freed memory, so the peak tells nothing here");
+#endif
+        DesignData d = Small();
+        const QByteArray picture = Encoded(Pattern({8, 8}, 5), "JPEG");
+        // Readers stop at the picture's end: what follows makes each file 4 MiB and its own.
+        for (int i = 0; i < 8; ++i)
+            d.items.push_back(PictureItem{int16_t(2 + i),
+                                          FromFile(picture + QByteArray(4 << 20, char('a' + i))),
+                                          QRectF(100 * i, 100, 600, 400), true, true});
+        const QByteArray text = design::SerializeDesign(d);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(Name);
+        const double textMiB = text.size() / 1048576.0;
+        const double before = PeakMiBOf([] {});
+        const double peak = PeakMiBOf([&] { design::WriteDesignFile(path, d); });
+        QCOMPARE(ReadAll(path), text);
+        if (before < 0 || peak < 0) QSKIP("this system does not tell its peak resident memory");
+        QVERIFY2(peak - before < textMiB / 2,
+                 qPrintable(
+                     QStringLiteral("%1 MiB for %2 MiB of text").arg(peak - before).arg(textMiB)));
     }
 };
 

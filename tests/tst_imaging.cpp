@@ -197,9 +197,18 @@ struct Ink {
     }
 };
 
+// The whole picture smoothly reduced to 1024 pixels on its long side, as the classic program
+// reduced it.
+QImage ClassicReduced(const QImage& full) {
+    return (full.width() > 1024 || full.height() > 1024)
+               ? full.scaled(1024, 1024, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+               : full;
+}
+
 // The picture drawn the way the program drew it before pictures kept their bytes: the
-// whole image unscaled, or a copy reduced to 1024 pixels scaled to the frame.
-void ClassicDraw(QPainter& painter, const QImage& full, const QRectF& frame, bool stretch) {
+// whole image unscaled, or a copy reduced to 1024 pixels (`reduced`) scaled to the frame.
+void ClassicDraw(QPainter& painter, const QImage& full, const QRectF& frame, bool stretch,
+                 const QImage& reduced) {
     if (!stretch) {
         painter.drawImage(frame.topLeft(), full);
         return;
@@ -210,15 +219,70 @@ void ClassicDraw(QPainter& painter, const QImage& full, const QRectF& frame, boo
         painter.drawImage(frame, full);
         return;
     }
-    const QImage source =
-        (full.width() > 1024 || full.height() > 1024)
-            ? full.scaled(1024, 1024, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : full;
+    const QImage& source = reduced;
     const bool up = size.width() > source.width() || size.height() > source.height();
     painter.drawImage(
         frame.topLeft(),
         source.scaled(size, Qt::IgnoreAspectRatio,
                       up && area > 4'000'000 ? Qt::FastTransformation : Qt::SmoothTransformation));
+}
+
+// A photograph's kind of content: soft light and shapes over the whole, and a sensor's grain;
+// the same for the same seed.
+QImage PhotoLike(QSize size, quint32 seed) {
+    std::vector<double> across(size_t(size.width())), down(size_t(size.height()));
+    for (int x = 0; x < size.width(); ++x) across[size_t(x)] = std::sin(x * 0.011 + seed);
+    for (int y = 0; y < size.height(); ++y) down[size_t(y)] = std::cos(y * 0.007 + seed);
+    QImage image(size, QImage::Format_RGB32);
+    quint32 state = seed * 2654435761u + 1;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int grain = int(state % 13) - 6;
+            const double a = across[size_t(x)], d = down[size_t(y)];
+            auto c = [&](double v) { return std::clamp(int(v) + grain, 0, 255); };
+            line[x] = qRgb(c(128 + 90 * a * d), c(110 + 80 * d), c(140 + 70 * a));
+        }
+    }
+    return image;
+}
+
+// How far apart two images of the same size are: the mean and the largest difference of a
+// colour channel.
+struct Difference {
+    double mean = 0;
+    int largest = 0;
+    Difference(const QImage& a, const QImage& b) {
+        qint64 sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                    sum += std::abs(d);
+                    largest = std::max(largest, std::abs(d));
+                }
+            }
+        mean = double(sum) / (3.0 * a.width() * a.height());
+    }
+};
+
+// A line of /proc/self/status in MiB: VmHWM, the highest resident memory since the last
+// ResetPeak, or VmRSS, what is resident now; -1 where the system does not tell.
+double StatusMiB(const QByteArray& key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+// Starts the peak over from what is resident now (Linux 4.0 and later).
+bool ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 int DifferentPixels(const QImage& a, const QImage& b) {
@@ -329,13 +393,16 @@ private slots:
         if (kind != QLatin1String("folder")) QVERIFY(!message.contains(QLatin1String("folder")));
     }
 
-    // On the surface's 1:1 scale a picture looks exactly as it always did, though a large one
-    // is drawn from parts decoded again from its bytes; also after a move, and under clips.
+    // At a 1:1 scale a picture is drawn exactly as it always was, though a large one is drawn
+    // from parts decoded again from its bytes; also after a move, and under clips. A bitmap
+    // (the classic export) is drawn pixel for pixel as before; the screen draws a stretched
+    // photograph from its screen copy as it drew the copy reduced from the whole.
     void picturesDrawAsBefore_data() {
         QTest::addColumn<bool>("alpha");
         QTest::addColumn<QRectF>("frame");
         QTest::addColumn<bool>("stretch");
         QTest::addColumn<int>("clip");  // 0 none, 1 a rectangle, 2 a region of two
+        QTest::addColumn<bool>("screen");
         const struct {
             const char* name;
             QRectF frame;
@@ -352,8 +419,10 @@ private slots:
         for (const auto& f : frames)
             for (int clip = 0; clip < 3; ++clip)
                 for (bool alpha : {false, true})
-                    QTest::addRow("%s, clip %d%s", f.name, clip, alpha ? ", alpha" : "")
-                        << alpha << f.frame << f.stretch << clip;
+                    for (bool screen : {true, false})
+                        QTest::addRow("%s, clip %d%s, %s", f.name, clip, alpha ? ", alpha" : "",
+                                      screen ? "screen" : "bitmap")
+                            << alpha << f.frame << f.stretch << clip << screen;
     }
 
     void picturesDrawAsBefore() {
@@ -361,11 +430,15 @@ private slots:
         QFETCH(QRectF, frame);
         QFETCH(bool, stretch);
         QFETCH(int, clip);
-        static const QByteArray jpeg = Encoded(Detailed({1600, 1200}, false), "JPEG");
+        QFETCH(bool, screen);
+        // Large enough for the JPEG to be decoded at half its size for the screen.
+        static const QByteArray jpeg = Encoded(Detailed({2100, 1500}, false), "JPEG");
         static const QByteArray png = Encoded(Detailed({1500, 1100}, true), "PNG");
         const Picture picture = Picture::FromBytes(alpha ? png : jpeg, QStringLiteral("p"));
         QVERIFY(!picture.FullyResident());
         const QImage full = picture.Image();
+        const QImage reduced = screen ? picture.ScreenCopy() : ClassicReduced(full);
+        const RenderContext context = screen ? ScreenContext : BitmapContext;
         if (!stretch) frame.setSize(QSizeF(picture.PixelSize()));
 
         auto render = [&](auto draw) {
@@ -379,11 +452,12 @@ private slots:
         };
         PictureCache cache;
         render([&](QPainter& p) {  // where the frame was one drag step earlier
-            DrawPicture(p, picture, frame.translated(37.3, -12.9), cache, ScreenContext);
+            DrawPicture(p, picture, frame.translated(37.3, -12.9), cache, context);
         });
         const QImage drawn =
-            render([&](QPainter& p) { DrawPicture(p, picture, frame, cache, ScreenContext); });
-        const QImage classic = render([&](QPainter& p) { ClassicDraw(p, full, frame, stretch); });
+            render([&](QPainter& p) { DrawPicture(p, picture, frame, cache, context); });
+        const QImage classic =
+            render([&](QPainter& p) { ClassicDraw(p, full, frame, stretch, reduced); });
         QCOMPARE(DifferentPixels(drawn, classic), 0);
         // What stays in memory is what the surface can show, not the picture.
         QVERIFY2(cache.Bytes() <= qint64(501 + 2 * 256 + 4) * (490 + 2 * 256 + 4) * 4,
@@ -435,6 +509,89 @@ private slots:
         QVERIFY(made.FullyResident());
         QCOMPARE(made.PixelSize(), stored.size());
         QVERIFY(made.Handle() != picture.Handle());
+    }
+
+    // The screen's copy of a photograph, decoded at a reduced size, is the picture the copy
+    // reduced from the whole shows: the same size, the same place and orientation, as smooth.
+    // The exports' copy is still reduced from the whole, pixel for pixel as before.
+    void screenCopyLooksLikeTheReducedCopy_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage photo = PhotoLike({2600, 1900}, 1);
+        QTest::newRow("decoded at half size") << kit::Jpeg(photo);
+        QTest::newRow("decoded at a quarter") << kit::Jpeg(PhotoLike({4200, 3000}, 2));
+        QTest::newRow("progressive") << kit::Jpeg(photo, true);
+        QTest::newRow("grey") << kit::Jpeg(photo.convertToFormat(QImage::Format_Grayscale8));
+        QTest::newRow("turned a quarter")
+            << Encoded(photo, "JPEG", QImageIOHandler::TransformationRotate90);
+        QTest::newRow("turned and mirrored")
+            << Encoded(photo, "JPEG", QImageIOHandler::TransformationRotate270);
+        QTest::newRow("upside down")
+            << Encoded(photo, "JPEG", QImageIOHandler::TransformationRotate180);
+    }
+
+    void screenCopyLooksLikeTheReducedCopy() {
+        QFETCH(QByteArray, bytes);
+        const Picture picture = Picture::FromBytes(bytes, QStringLiteral("photo"));
+        const QImage screen = picture.ScreenCopy();  // before the exports' copy is made
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage classic = ClassicReduced(reader.read().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(picture.Reduced(), classic);
+        QCOMPARE(screen.size(), classic.size());
+        const Difference difference(screen, classic);
+        QVERIFY2(difference.mean < 1.0 && difference.largest <= 8,
+                 qPrintable(QStringLiteral("mean %1, largest %2")
+                                .arg(difference.mean)
+                                .arg(difference.largest)));
+    }
+
+    // Reading a photograph and showing it on the screen, at its size, stretched, or on a
+    // screen of twice the density, never decodes it whole: two of them hold less than half
+    // a whole photograph's pixels at any moment.
+    void photographsAreNotDecodedWholeForTheScreen_data() {
+        QTest::addColumn<QSizeF>("frame");  // empty: not drawn; (0, 0): at its own size
+        QTest::addColumn<double>("density");
+        QTest::newRow("read") << QSizeF(-1, -1) << 1.0;
+        QTest::newRow("at its size") << QSizeF(0, 0) << 1.0;
+        QTest::newRow("stretched") << QSizeF(400, 300) << 1.0;
+        QTest::newRow("stretched, twice the density") << QSizeF(400, 300) << 2.0;
+        QTest::newRow("at its size, twice the density") << QSizeF(0, 0) << 2.0;
+    }
+
+    void photographsAreNotDecodedWholeForTheScreen() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps freed memory, so the peak tells nothing here");
+#endif
+        QFETCH(QSizeF, frame);
+        QFETCH(double, density);
+        static const QByteArray photograph = kit::Jpeg(PhotoLike({6000, 4000}, 3));
+        const double whole = 6000.0 * 4000 * 4 / 1048576;
+        QImage surface(QSize(501, 490) * density, QImage::Format_RGB32);
+        surface.fill(Qt::white);
+        // Copies that own their bytes, as two files read apart.
+        const QByteArray first(photograph.constData(), photograph.size());
+        const QByteArray second(photograph.constData(), photograph.size());
+        if (!ResetPeak()) QSKIP("this system cannot start the peak of resident memory over");
+        const double before = StatusMiB("VmRSS");
+        {
+            std::vector<Picture> pictures;
+            std::vector<PictureCache> caches(2);
+            for (const QByteArray* bytes : {&first, &second}) {
+                pictures.push_back(Picture::FromBytes(*bytes, QStringLiteral("photo")));
+                if (frame.width() < 0) continue;
+                QPainter p(&surface);
+                p.scale(density, density);
+                // At its size, the middle of the photograph shows.
+                const QRectF target = frame.isEmpty() ? QRectF(QPointF(-2750.5, -1750.5),
+                                                               QSizeF(pictures.back().PixelSize()))
+                                                      : QRectF(QPointF(40.5, 60.5), frame);
+                DrawPicture(p, pictures.back(), target, caches[pictures.size() - 1], ScreenContext);
+            }
+        }
+        const double peak = StatusMiB("VmHWM") - before;
+        QVERIFY2(peak < whole / 2, qPrintable(QStringLiteral("%1 MiB").arg(peak)));
     }
 
     void pictureFromBytesChecksLikeAFile_data() {
@@ -671,6 +828,18 @@ private slots:
             {"an eighth", QRect(16, 32, 160, 96), 8}};
         for (const auto& [file, bytes] : files)
             for (const auto& [name, part, reduction] : parts)
+                QTest::addRow("%s, %s", file, name) << bytes << part << reduction;
+        // Wide enough for the decoder to leave out block columns on both sides of a part.
+        const QImage wide = Detailed({703, 121}, false);
+        const QList<std::tuple<const char*, QRect, int>> columns{
+            {"columns in the middle", QRect(301, 17, 157, 60), 1},
+            {"one column", QRect(350, 0, 1, 121), 1},
+            {"columns at the right edge", QRect(560, 9, 143, 40), 1},
+            {"columns in the middle, half size", QRect(200, 16, 240, 48), 2},
+            {"columns in the middle, an eighth", QRect(320, 40, 160, 64), 8}};
+        for (const auto& [file, bytes] : QList<QPair<const char*, QByteArray>>{
+                 {"wide", Encoded(wide, "JPEG")}, {"wide progressive", kit::Jpeg(wide, true)}})
+            for (const auto& [name, part, reduction] : columns)
                 QTest::addRow("%s, %s", file, name) << bytes << part << reduction;
     }
 

@@ -161,15 +161,22 @@ private slots:
     // counters included, even after the question was answered No.
     void unreadableFileLeavesDesign_data() {
         QTest::addColumn<QString>("file");
-        QTest::newRow("missing") << dir_.filePath(QStringLiteral("absent.orbl"));
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << dir_.filePath(QStringLiteral("absent.orbl"))
+                                 << "File not found";
         QTest::newRow("not a design")
-            << kit::Write(dir_, QStringLiteral("text.orbl"), "just some text\n");
+            << kit::Write(dir_, QStringLiteral("text.orbl"), "just some text\n")
+            << "it is not a Quennard Orbelline Design file";
         QTest::newRow("truncated") << kit::Write(dir_, QStringLiteral("cut.orbl"),
-                                                 design::SerializeDesign(SampleDesign()).left(40));
-        QTest::newRow("a picture") << kit::Png(dir_, QStringLiteral("picture.png"), {8, 8});
+                                                 design::SerializeDesign(SampleDesign()).left(40))
+                                   << "damaged or incomplete";
+        const QString picture = kit::Png(dir_, QStringLiteral("picture.png"), {8, 8});
+        QTest::newRow("a picture")
+            << picture << QStringLiteral("'%1' is a PNG picture, not a design file.").arg(picture);
     }
     void unreadableFileLeavesDesign() {
         QFETCH(QString, file);
+        QFETCH(QString, cause);
         LoadedWindow lw;
         frmLabel& w = lw.w();
         MakeDesign(lw);
@@ -186,6 +193,7 @@ private slots:
         QCOMPARE(boxes.size(), size_t(2));
         QCOMPARE(boxes[1].flags, 48);
         QVERIFY2(boxes[1].text.contains(QFileInfo(file).fileName()), qPrintable(boxes[1].text));
+        QVERIFY2(boxes[1].text.contains(cause), qPrintable(boxes[1].text));
         QVERIFY(boxes[1].text.endsWith(TenSpaces));
         QVERIFY(w.Doc.Data() == before);
         QCOMPARE(w.State.NextLabelIndex, int16_t(3));
@@ -217,6 +225,38 @@ private slots:
         QVERIFY(opens[0].dialog.Flags & ofn::FileMustExist);
         QCOMPARE(HoldsSample(w), chooses);
         QVERIFY(lw.dialogs().CallsOf("MsgBox").empty());
+    }
+
+    // A picture chosen in the Open Design dialog by mistake is told for what it is, in the
+    // window's warning box, and the design stays as it was.
+    void pictureChosenAsDesign_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("PNG") << kit::Png(dir_, QStringLiteral("chosen.png"), {8, 8})
+                             << "a PNG picture";
+        QTest::newRow("photograph")
+            << kit::Write(dir_, QStringLiteral("holiday.jpg"), kit::Jpeg(kit::Pattern({64, 48})))
+            << "a JPEG picture";
+        QTest::newRow("bitmap named as a design")
+            << kit::Bmp(dir_, QStringLiteral("label.orbl"), {20, 10}) << "a BMP picture";
+    }
+    void pictureChosenAsDesign() {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        LoadedWindow lw;
+        frmLabel& w = lw.w();
+        QVERIFY(kit::Activate(lw));
+        const design::DesignData before = w.Doc.Data();
+        lw.dialogs().AnswerOpen(file);
+
+        QTest::keySequence(w.windowHandle(), QKeySequence::Open);
+
+        const auto boxes = lw.dialogs().CallsOf("MsgBox");
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("'%1' is %2, not a design file.").arg(file, kind) + TenSpaces);
+        QCOMPARE(boxes[0].flags, 48);
+        QVERIFY(w.Doc.Data() == before);
     }
 
     // A design file dropped anywhere on the window opens (the first one, alone, when
