@@ -27,13 +27,6 @@ double Finite(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
 }
 
-double Degrees0To360(double degrees) {
-    double a = std::fmod(Finite(degrees, 0), 360.0);
-    if (a < 0) a += 360;
-    if (a >= 360) a -= 360;
-    return a == 0 ? 0.0 : a;
-}
-
 }  // namespace
 
 Label::Label(Canvas* container) : WindowlessControl(container) {
@@ -145,11 +138,11 @@ TextShape Label::CanonicalShape(const TextShape& shape) {
             break;
         case TextShape::Kind::Turned:
             canonical.kind = shape.kind;
-            canonical.angle = Degrees0To360(shape.angle);
+            canonical.angle = imaging::Degrees0To360(shape.angle);
             break;
         case TextShape::Kind::Arched:
             canonical.kind = shape.kind;
-            canonical.angle = Degrees0To360(shape.angle);
+            canonical.angle = imaging::Degrees0To360(shape.angle);
             canonical.radius = Finite(shape.radius, TwipsPerPixel);
             canonical.side = shape.side;
             canonical.spacing = Finite(shape.spacing, 0);

@@ -72,13 +72,6 @@ double Finite(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
 }
 
-double Degrees0To360(double degrees) {
-    double a = std::fmod(Finite(degrees, 0), 360.0);
-    if (a < 0) a += 360;
-    if (a >= 360) a -= 360;
-    return a;
-}
-
 // A caption is one line: breaks, tabs and other control characters would end the line or
 // draw as boxes, so they stand as spaces.
 QString OneLine(QString text) {
@@ -663,6 +656,13 @@ bool ShapedText::Contains(QPointF surfacePixel) const {
 QString ShapedText::FontFamily(int font) const {
     if (!drawn_ || font < 0 || size_t(font) >= drawn_->fonts.size()) return QString();
     return drawn_->fonts[size_t(font)].familyName();
+}
+
+double Degrees0To360(double degrees) {
+    double a = std::fmod(Finite(degrees, 0), 360.0);
+    if (a < 0) a += 360;
+    if (a >= 360) a -= 360;
+    return a == 0 ? 0.0 : a;
 }
 
 }  // namespace imaging

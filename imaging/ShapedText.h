@@ -32,7 +32,17 @@ struct TextShape {
     Side side = Side::Auto;
     double spacing = 0;  // arched: extra space between letters, surface pixels
     bool operator==(const TextShape&) const = default;
+
+    static TextShape Turned(double angle) { return {Kind::Turned, angle}; }
+    static TextShape Arched(double angle, double radius, Side side = Side::Auto,
+                            double spacing = 0) {
+        return {Kind::Arched, angle, radius, side, spacing};
+    }
 };
+
+// An angle in degrees brought to 0 up to but not including 360; one that is not finite counts
+// as 0, and so does -0, so that a written angle never reads "-0".
+double Degrees0To360(double degrees);
 
 // A caption laid out once for its font and letter spacing, and placed for its shape: a new
 // angle, radius or side only moves the glyphs, so dragging an arched caption stays cheap.

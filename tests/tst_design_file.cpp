@@ -150,23 +150,6 @@ DesignData AtTheLimits() {
     return d;
 }
 
-TextShape Arch(double angle, double radius, TextShape::Side side, double spacing) {
-    TextShape shape;
-    shape.kind = TextShape::Kind::Arched;
-    shape.angle = angle;
-    shape.radius = radius;
-    shape.side = side;
-    shape.spacing = spacing;
-    return shape;
-}
-
-TextShape Turn(double angle) {
-    TextShape shape;
-    shape.kind = TextShape::Kind::Turned;
-    shape.angle = angle;
-    return shape;
-}
-
 // Captions of every shape beside a straight one: a title over the top, a line under the
 // bottom, one placed by its angle, spines turned both ways; fractions everywhere.
 DesignData Shaped() {
@@ -177,12 +160,12 @@ DesignData Shaped() {
         t.shape = shape;
         d.items.push_back(t);
     };
-    text(1, QStringLiteral("Summer Mix 2026"), Arch(0, 3000, TextShape::Side::Top, 0));
+    text(1, QStringLiteral("Summer Mix 2026"), TextShape::Arched(0, 3000, TextShape::Side::Top, 0));
     text(2, QStringLiteral("1. Intro  2. Waves  3. Dunes"),
-         Arch(180, 2612.5, TextShape::Side::Bottom, 7.25));
-    text(3, QStringLiteral("Side A"), Arch(292.5, 1650, TextShape::Side::Auto, -15));
-    text(4, QStringLiteral("Spine"), Turn(90));
-    text(5, QStringLiteral("Other spine"), Turn(270.125));
+         TextShape::Arched(180, 2612.5, TextShape::Side::Bottom, 7.25));
+    text(3, QStringLiteral("Side A"), TextShape::Arched(292.5, 1650, TextShape::Side::Auto, -15));
+    text(4, QStringLiteral("Spine"), TextShape::Turned(90));
+    text(5, QStringLiteral("Other spine"), TextShape::Turned(270.125));
     text(6, QStringLiteral("Straight"), TextShape());
     d.state = {7, 1, 2, 0};
     return d;
@@ -594,31 +577,34 @@ private slots:
         QTest::addColumn<QString>("line");  // empty: no shape written
         QTest::addColumn<TextShape>("read");
         QTest::newRow("straight") << TextShape() << 1 << QString() << TextShape();
-        TextShape leftOver = Arch(40, 1650, TextShape::Side::Top, 3);
+        TextShape leftOver = TextShape::Arched(40, 1650, TextShape::Side::Top, 3);
         leftOver.kind = TextShape::Kind::Straight;
         QTest::newRow("straight with an arch's values left over")
             << leftOver << 1 << QString() << TextShape();
-        QTest::newRow("turned") << Turn(90) << 2
-                                << "\"shape\": {\"kind\": \"turned\", \"angle\": 90}" << Turn(90);
+        QTest::newRow("turned") << TextShape::Turned(90) << 2
+                                << "\"shape\": {\"kind\": \"turned\", \"angle\": 90}"
+                                << TextShape::Turned(90);
         QTest::newRow("turned by a whole turn")
-            << Turn(360) << 2 << "\"shape\": {\"kind\": \"turned\", \"angle\": 0}" << Turn(0);
-        TextShape turnedWithArch = Arch(-90, 1650, TextShape::Side::Bottom, 5);
+            << TextShape::Turned(360) << 2 << "\"shape\": {\"kind\": \"turned\", \"angle\": 0}"
+            << TextShape::Turned(0);
+        TextShape turnedWithArch = TextShape::Arched(-90, 1650, TextShape::Side::Bottom, 5);
         turnedWithArch.kind = TextShape::Kind::Turned;
         QTest::newRow("turned, backwards, with an arch's values")
             << turnedWithArch << 2 << "\"shape\": {\"kind\": \"turned\", \"angle\": 270}"
-            << Turn(270);
+            << TextShape::Turned(270);
         QTest::newRow("arched over the top")
-            << Arch(0, 1650, TextShape::Side::Top, 0) << 2
+            << TextShape::Arched(0, 1650, TextShape::Side::Top, 0) << 2
             << "\"shape\": {\"kind\": \"arched\", \"radius\": 1650, \"angle\": 0, \"side\": "
                "\"top\", \"spacing\": 0}"
-            << Arch(0, 1650, TextShape::Side::Top, 0);
+            << TextShape::Arched(0, 1650, TextShape::Side::Top, 0);
         QTest::newRow("arched under the bottom, fractions")
-            << Arch(180.25, 2612.5, TextShape::Side::Bottom, -7.5) << 2
+            << TextShape::Arched(180.25, 2612.5, TextShape::Side::Bottom, -7.5) << 2
             << "\"radius\": 2612.5, \"angle\": 180.25, \"side\": \"bottom\", \"spacing\": -7.5}"
-            << Arch(180.25, 2612.5, TextShape::Side::Bottom, -7.5);
+            << TextShape::Arched(180.25, 2612.5, TextShape::Side::Bottom, -7.5);
         QTest::newRow("automatic, many turns back")
-            << Arch(-690, 1000, TextShape::Side::Auto, 0) << 2
-            << "\"angle\": 30, \"side\": \"auto\"" << Arch(30, 1000, TextShape::Side::Auto, 0);
+            << TextShape::Arched(-690, 1000, TextShape::Side::Auto, 0) << 2
+            << "\"angle\": 30, \"side\": \"auto\""
+            << TextShape::Arched(30, 1000, TextShape::Side::Auto, 0);
     }
     void shapesAreWrittenWhereUsed() {
         QFETCH(TextShape, shape);

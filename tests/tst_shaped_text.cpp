@@ -54,23 +54,6 @@ QFont CaptionFont(int pixels, bool underline = false, bool strikeOut = false) {
     return font;
 }
 
-TextShape Arch(double angle, double radius, Side side = Side::Auto, double spacing = 0) {
-    TextShape shape;
-    shape.kind = Kind::Arched;
-    shape.angle = angle;
-    shape.radius = radius;
-    shape.side = side;
-    shape.spacing = spacing;
-    return shape;
-}
-
-TextShape Turn(double angle) {
-    TextShape shape;
-    shape.kind = Kind::Turned;
-    shape.angle = angle;
-    return shape;
-}
-
 // Degrees clockwise from 12 o'clock of a point seen from the centre, in -180..180 of `near`.
 double ClockAngle(QPointF p, QPointF centre, double near) {
     const QPointF v = p - centre;
@@ -169,9 +152,9 @@ private slots:
                 for (const Side side : {Side::Top, Side::Bottom})
                     QTest::addRow("r %g at %g, %s", radius, angle,
                                   side == Side::Top ? "top" : "bottom")
-                        << Arch(angle, radius, side) << (radius < 100 ? 12 : 27);
-        QTest::addRow("spaced out") << Arch(30, 150, Side::Top, 6.5) << 16;
-        QTest::addRow("spaced tight") << Arch(200, 150, Side::Bottom, -3) << 16;
+                        << TextShape::Arched(angle, radius, side) << (radius < 100 ? 12 : 27);
+        QTest::addRow("spaced out") << TextShape::Arched(30, 150, Side::Top, 6.5) << 16;
+        QTest::addRow("spaced tight") << TextShape::Arched(200, 150, Side::Bottom, -3) << 16;
     }
     void archedGlyphsFollowTheCircle() {
         QFETCH(TextShape, shape);
@@ -231,8 +214,8 @@ private slots:
     void autoSideSwitchesAtThreeAndNine() {
         QFETCH(double, angle);
         QFETCH(Side, side);
-        const ShapedText text(QStringLiteral("Side"), CaptionFont(16), Arch(angle, 150), QRectF(),
-                              DiscCentre);
+        const ShapedText text(QStringLiteral("Side"), CaptionFont(16),
+                              TextShape::Arched(angle, 150), QRectF(), DiscCentre);
         QCOMPARE(text.ResolvedSide(), side);
         if (std::fmod(std::abs(angle), 180) == 90) {
             // Reading order runs downward on both sides.
@@ -262,8 +245,8 @@ private slots:
         if (fallback && QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
             QSKIP("no Chinese font here (fonts-wqy-zenhei brings one)");
         for (const auto& [angle, side] : {std::pair{0.0, Side::Top}, {180.0, Side::Bottom}}) {
-            const ShapedText shaped(text, CaptionFont(20), Arch(angle, 150, side), QRectF(),
-                                    DiscCentre);
+            const ShapedText shaped(text, CaptionFont(20), TextShape::Arched(angle, 150, side),
+                                    QRectF(), DiscCentre);
             const QList<int> order = ClustersLeftToRight(shaped);
             if (clusters.isEmpty()) {
                 QVERIFY2(std::is_sorted(order.rbegin(), order.rend()) && order.size() > 1,
@@ -288,10 +271,12 @@ private slots:
         QTest::addColumn<Route>("route");
         for (const Route route : {Route::Fastest, Route::Painter}) {
             const char* name = route == Route::Fastest ? "glyph images" : "glyph runs";
-            QTest::addRow("top at 0, %s", name) << Arch(0, 150, Side::Top) << route;
-            QTest::addRow("top at 300, %s", name) << Arch(300, 90, Side::Top) << route;
-            QTest::addRow("bottom at 180, %s", name) << Arch(180, 150, Side::Bottom) << route;
-            QTest::addRow("bottom at 100, %s", name) << Arch(100, 200, Side::Bottom) << route;
+            QTest::addRow("top at 0, %s", name) << TextShape::Arched(0, 150, Side::Top) << route;
+            QTest::addRow("top at 300, %s", name) << TextShape::Arched(300, 90, Side::Top) << route;
+            QTest::addRow("bottom at 180, %s", name)
+                << TextShape::Arched(180, 150, Side::Bottom) << route;
+            QTest::addRow("bottom at 100, %s", name)
+                << TextShape::Arched(100, 200, Side::Bottom) << route;
         }
     }
     void drawnInkFollowsTheArc() {
@@ -339,7 +324,7 @@ private slots:
         QFETCH(QColor, colour);
         QFont font(family);
         font.setPixelSize(pixels);
-        const ShapedText text(glyph, font, Arch(angle, 40), QRectF(), QPointF(60, 60));
+        const ShapedText text(glyph, font, TextShape::Arched(angle, 40), QRectF(), QPointF(60, 60));
         const double scale = 6.25;
         auto drawn = [&](Route route) {
             QImage image(750, 750, QImage::Format_RGB32);
@@ -385,7 +370,7 @@ private slots:
         const QFont font = CaptionFont(16, underlined);
         const QRectF box(37.5, 50.25, 120, 20);
         const QString caption = QStringLiteral("Spine title Ag");
-        const ShapedText text(caption, font, Turn(angle), box, DiscCentre);
+        const ShapedText text(caption, font, TextShape::Turned(angle), box, DiscCentre);
         QVERIFY(text.IsStraight());
         QVERIFY(text.Placements().empty());
         QCOMPARE(text.BoundingRect(), box);
@@ -419,7 +404,7 @@ private slots:
         const double scale = 6.25;
         const Ink straight(Drawn(ShapedText(caption, font, TextShape(), box, DiscCentre), scale),
                            scale);
-        const ShapedText turned(caption, font, Turn(angle), box, DiscCentre);
+        const ShapedText turned(caption, font, TextShape::Turned(angle), box, DiscCentre);
         QVERIFY(!turned.IsStraight());
         const Ink ink(Drawn(turned, scale), scale);
         const QPointF expected = QTransform::fromTranslate(box.center().x(), box.center().y())
@@ -442,12 +427,12 @@ private slots:
     void linesFollowTheCaption_data() {
         QTest::addColumn<TextShape>("shape");
         QTest::addColumn<bool>("strikeOut");
-        QTest::newRow("underline, top") << Arch(20, 150, Side::Top) << false;
-        QTest::newRow("underline, bottom") << Arch(170, 150, Side::Bottom) << false;
-        QTest::newRow("strike-out, top") << Arch(330, 100, Side::Top) << true;
-        QTest::newRow("strike-out, bottom") << Arch(250, 200, Side::Bottom) << true;
-        QTest::newRow("underline, turned") << Turn(90) << false;
-        QTest::newRow("strike-out, turned") << Turn(-45) << true;
+        QTest::newRow("underline, top") << TextShape::Arched(20, 150, Side::Top) << false;
+        QTest::newRow("underline, bottom") << TextShape::Arched(170, 150, Side::Bottom) << false;
+        QTest::newRow("strike-out, top") << TextShape::Arched(330, 100, Side::Top) << true;
+        QTest::newRow("strike-out, bottom") << TextShape::Arched(250, 200, Side::Bottom) << true;
+        QTest::newRow("underline, turned") << TextShape::Turned(90) << false;
+        QTest::newRow("strike-out, turned") << TextShape::Turned(-45) << true;
     }
     void linesFollowTheCaption() {
         QFETCH(TextShape, shape);
@@ -520,12 +505,12 @@ private slots:
         // caption crosses both down the right side, others straddle one.
         std::vector<ShapedText> texts;
         texts.emplace_back(QStringLiteral("Down the right side of the disc"), CaptionFont(27, true),
-                           Arch(90, 200, Side::Top), QRectF(), DiscCentre);
-        texts.emplace_back(QStringLiteral("Over the top"), CaptionFont(32), Arch(0, 70), QRectF(),
-                           DiscCentre);
+                           TextShape::Arched(90, 200, Side::Top), QRectF(), DiscCentre);
+        texts.emplace_back(QStringLiteral("Over the top"), CaptionFont(32),
+                           TextShape::Arched(0, 70), QRectF(), DiscCentre);
         texts.emplace_back(QStringLiteral("Under the hole"), CaptionFont(16, false, true),
-                           Arch(180, 70), QRectF(), DiscCentre);
-        texts.emplace_back(QStringLiteral("Spine"), CaptionFont(48), Turn(90),
+                           TextShape::Arched(180, 70), QRectF(), DiscCentre);
+        texts.emplace_back(QStringLiteral("Spine"), CaptionFont(48), TextShape::Turned(90),
                            QRectF(20, 300, 110, 56), DiscCentre);
         const double scale = 6.25;
         auto paint = [&](QPainter& painter) {
@@ -583,8 +568,8 @@ private slots:
         QFETCH(double, spacing);
         QFETCH(bool, cut);
         for (const Side side : {Side::Top, Side::Bottom}) {
-            ShapedText shaped(text, CaptionFont(16), Arch(210, radius, side, spacing), QRectF(),
-                              DiscCentre);
+            ShapedText shaped(text, CaptionFont(16), TextShape::Arched(210, radius, side, spacing),
+                              QRectF(), DiscCentre);
             QCOMPARE(shaped.Truncated(), cut);
             const auto& placed = shaped.Placements();
             // The kept glyphs are the caption's first characters, in reading order.
@@ -627,9 +612,9 @@ private slots:
     // caption came from.
     void hitsLandOnGlyphs_data() {
         QTest::addColumn<TextShape>("shape");
-        QTest::newRow("top") << Arch(0, 120, Side::Top);
-        QTest::newRow("bottom") << Arch(180, 120, Side::Bottom);
-        QTest::newRow("turned") << Turn(90);
+        QTest::newRow("top") << TextShape::Arched(0, 120, Side::Top);
+        QTest::newRow("bottom") << TextShape::Arched(180, 120, Side::Bottom);
+        QTest::newRow("turned") << TextShape::Turned(90);
     }
     void hitsLandOnGlyphs() {
         QFETCH(TextShape, shape);
@@ -656,10 +641,10 @@ private slots:
     // BoundingRect holds every drawn pixel, lines included.
     void boundsHoldEverythingDrawn_data() {
         QTest::addColumn<TextShape>("shape");
-        QTest::newRow("top") << Arch(45, 100, Side::Top);
-        QTest::newRow("bottom, spaced") << Arch(200, 180, Side::Bottom, 5);
-        QTest::newRow("turned") << Turn(33);
-        QTest::newRow("round the hole") << Arch(0, 25, Side::Top);
+        QTest::newRow("top") << TextShape::Arched(45, 100, Side::Top);
+        QTest::newRow("bottom, spaced") << TextShape::Arched(200, 180, Side::Bottom, 5);
+        QTest::newRow("turned") << TextShape::Turned(33);
+        QTest::newRow("round the hole") << TextShape::Arched(0, 25, Side::Top);
     }
     void boundsHoldEverythingDrawn() {
         QFETCH(TextShape, shape);
@@ -693,11 +678,13 @@ private slots:
         QTest::addColumn<TextShape>("shape");
         QTest::addColumn<bool>("raw");
         const QString words = QStringLiteral("Holiday Photos 2026");
-        QTest::newRow("top") << words << Arch(0, 150, Side::Top) << true;
-        QTest::newRow("bottom") << words << Arch(180, 150, Side::Bottom) << true;
-        QTest::newRow("turned") << words << Turn(90) << true;
-        QTest::newRow("hebrew, top") << QStringLiteral("שלום עולם") << Arch(0, 150) << false;
-        QTest::newRow("hebrew, bottom") << QStringLiteral("שלום עולם") << Arch(180, 150) << false;
+        QTest::newRow("top") << words << TextShape::Arched(0, 150, Side::Top) << true;
+        QTest::newRow("bottom") << words << TextShape::Arched(180, 150, Side::Bottom) << true;
+        QTest::newRow("turned") << words << TextShape::Turned(90) << true;
+        QTest::newRow("hebrew, top")
+            << QStringLiteral("שלום עולם") << TextShape::Arched(0, 150) << false;
+        QTest::newRow("hebrew, bottom")
+            << QStringLiteral("שלום עולם") << TextShape::Arched(180, 150) << false;
     }
     void pdfKeepsTheWords() {
         QFETCH(QString, text);
@@ -745,19 +732,24 @@ private slots:
         QTest::addColumn<TextShape>("kept");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("angle not a number") << Arch(nan, 100) << Arch(0, 100);
-        QTest::newRow("angle infinite") << Arch(inf, 100) << Arch(0, 100);
-        QTest::newRow("angle turns on") << Arch(725, 100) << Arch(5, 100);
-        QTest::newRow("angle turns back") << Arch(-90, 100) << Arch(270, 100);
-        QTest::newRow("radius zero") << Arch(10, 0) << Arch(10, 1);
-        QTest::newRow("radius negative") << Arch(10, -50) << Arch(10, 1);
-        QTest::newRow("radius not a number") << Arch(10, nan) << Arch(10, 1);
-        QTest::newRow("radius huge") << Arch(10, 1e300) << Arch(10, 100000);
-        QTest::newRow("spacing too tight")
-            << Arch(10, 100, Side::Auto, -50) << Arch(10, 100, Side::Auto, -4);
-        QTest::newRow("spacing huge")
-            << Arch(10, 100, Side::Auto, 1e12) << Arch(10, 100, Side::Auto, 10000);
-        QTest::newRow("spacing not a number") << Arch(10, 100, Side::Auto, nan) << Arch(10, 100);
+        QTest::newRow("angle not a number")
+            << TextShape::Arched(nan, 100) << TextShape::Arched(0, 100);
+        QTest::newRow("angle infinite") << TextShape::Arched(inf, 100) << TextShape::Arched(0, 100);
+        QTest::newRow("angle turns on") << TextShape::Arched(725, 100) << TextShape::Arched(5, 100);
+        QTest::newRow("angle turns back")
+            << TextShape::Arched(-90, 100) << TextShape::Arched(270, 100);
+        QTest::newRow("radius zero") << TextShape::Arched(10, 0) << TextShape::Arched(10, 1);
+        QTest::newRow("radius negative") << TextShape::Arched(10, -50) << TextShape::Arched(10, 1);
+        QTest::newRow("radius not a number")
+            << TextShape::Arched(10, nan) << TextShape::Arched(10, 1);
+        QTest::newRow("radius huge")
+            << TextShape::Arched(10, 1e300) << TextShape::Arched(10, 100000);
+        QTest::newRow("spacing too tight") << TextShape::Arched(10, 100, Side::Auto, -50)
+                                           << TextShape::Arched(10, 100, Side::Auto, -4);
+        QTest::newRow("spacing huge") << TextShape::Arched(10, 100, Side::Auto, 1e12)
+                                      << TextShape::Arched(10, 100, Side::Auto, 10000);
+        QTest::newRow("spacing not a number")
+            << TextShape::Arched(10, 100, Side::Auto, nan) << TextShape::Arched(10, 100);
     }
     void outOfRangeShapesAreBroughtIn() {
         QFETCH(TextShape, shape);
@@ -787,7 +779,7 @@ private slots:
     void captionsAreOneLine() {
         QFETCH(QString, text);
         QFETCH(int, glyphs);
-        for (const TextShape& shape : {Arch(0, 150), Turn(45)}) {
+        for (const TextShape& shape : {TextShape::Arched(0, 150), TextShape::Turned(45)}) {
             const ShapedText shaped(text, CaptionFont(16), shape, QRectF(100, 100, 50, 20),
                                     DiscCentre);
             QCOMPARE(int(shaped.Placements().size()), glyphs);

@@ -45,24 +45,6 @@ constexpr double Pi = std::numbers::pi;
 // A 600-dpi device pixel, in surface pixels.
 constexpr double DevicePixel600 = 96.0 / 600.0;
 
-// Radius and spacing in twips, as the design keeps them.
-TextShape Arch(double angle, double radius, Side side = Side::Auto, double spacing = 0) {
-    TextShape shape;
-    shape.kind = Kind::Arched;
-    shape.angle = angle;
-    shape.radius = radius;
-    shape.side = side;
-    shape.spacing = spacing;
-    return shape;
-}
-
-TextShape Turn(double angle) {
-    TextShape shape;
-    shape.kind = Kind::Turned;
-    shape.angle = angle;
-    return shape;
-}
-
 // Degrees clockwise from 12 o'clock, within half a turn of `near`.
 double ClockAngle(QPointF v, double near = 0) {
     double a = std::atan2(v.x(), -v.y()) * 180 / Pi;
@@ -164,16 +146,16 @@ private slots:
             for (const Side side : {Side::Top, Side::Bottom}) {
                 const char* s = side == Side::Top ? "top" : "bottom";
                 QTest::addRow("Standard, r 1650 at %g, %s", angle, s)
-                    << LabelFormat::Standard << Arch(angle, 1650, side);
+                    << LabelFormat::Standard << TextShape::Arched(angle, 1650, side);
                 QTest::addRow("Standard, r 3000 at %g, %s", angle, s)
-                    << LabelFormat::Standard << Arch(angle, 3000, side);
+                    << LabelFormat::Standard << TextShape::Arched(angle, 3000, side);
             }
         QTest::newRow("Mini Disk, automatic at 6 o'clock")
-            << LabelFormat::MiniDisk << Arch(180, 1500, Side::Auto);
+            << LabelFormat::MiniDisk << TextShape::Arched(180, 1500, Side::Auto);
         QTest::newRow("Jewel Case, spaced out over the top")
-            << LabelFormat::JewelCase << Arch(20, 2400, Side::Top, 40);
+            << LabelFormat::JewelCase << TextShape::Arched(20, 2400, Side::Top, 40);
         QTest::newRow("Mini Case, under the bottom")
-            << LabelFormat::MiniCase << Arch(200, 1700, Side::Bottom);
+            << LabelFormat::MiniCase << TextShape::Arched(200, 1700, Side::Bottom);
     }
     void archesFollowTheLabelsCentre() {
         QFETCH(LabelFormat, format);
@@ -229,8 +211,9 @@ private slots:
     // straight captions keep their frames.
     void formatMovesArchedCaptions() {
         design::Document doc;
-        const Label& arched = AddText(doc, 1, QStringLiteral("Arched"), 12, Arch(90, 1200));
-        const Label& turned = AddText(doc, 2, QStringLiteral("Turned"), 12, Turn(90));
+        const Label& arched =
+            AddText(doc, 1, QStringLiteral("Arched"), 12, TextShape::Arched(90, 1200));
+        const Label& turned = AddText(doc, 2, QStringLiteral("Turned"), 12, TextShape::Turned(90));
         const QPointF before = turned.Shaped()->Placements().front().baselineMiddle;
         for (const LabelFormat format : surface::AllLabelFormats) {
             doc.SetFormat(format);
@@ -276,7 +259,7 @@ private slots:
                            {.labelEdges = false});
             return image;
         };
-        const QImage turned = draw(Turn(angle));
+        const QImage turned = draw(TextShape::Turned(angle));
         const QImage straight = draw(TextShape());
         QVERIFY2(turned == straight, qPrintable(FirstDifference(turned, straight)));
     }
@@ -286,13 +269,13 @@ private slots:
     void bandsEqualOnePainter() {
         design::Document doc;
         doc.Surface.SetBackColor(0xE0F0FF);
-        AddText(doc, 1, QStringLiteral("Down the right side of the disc"), 18, Arch(90, 3000),
-                0x2040C0)
+        AddText(doc, 1, QStringLiteral("Down the right side of the disc"), 18,
+                TextShape::Arched(90, 3000), 0x2040C0)
             .SetFontUnderline(true);
-        AddText(doc, 2, QStringLiteral("Over the top"), 24, Arch(0, 1200, Side::Top));
-        AddText(doc, 3, QStringLiteral("Under the bottom"), 12, Arch(180, 1500, Side::Bottom),
-                0x0000FF);
-        Label& spine = AddText(doc, 4, QStringLiteral("Spine"), 36, Turn(90));
+        AddText(doc, 2, QStringLiteral("Over the top"), 24, TextShape::Arched(0, 1200, Side::Top));
+        AddText(doc, 3, QStringLiteral("Under the bottom"), 12,
+                TextShape::Arched(180, 1500, Side::Bottom), 0x0000FF);
+        Label& spine = AddText(doc, 4, QStringLiteral("Spine"), 36, TextShape::Turned(90));
         spine.Move(300, 2400);
         const QImage banded = output::RenderAtDpi(doc, 600, 3);
         const QImage whole = output::RenderAtDpi(doc, 600, 1);
@@ -307,14 +290,15 @@ private slots:
         QTest::addColumn<TextShape>("shape");
         QTest::addColumn<bool>("raw");  // pdftotext's raw mode reads left-to-right lines
         const QString words = QStringLiteral("Holiday Photos 2026");
-        QTest::newRow("over the top") << words << Arch(0, 2700, Side::Top) << true;
-        QTest::newRow("under the bottom") << words << Arch(180, 2700, Side::Bottom) << true;
-        QTest::newRow("automatic at 6 o'clock") << words << Arch(180, 2700) << true;
-        QTest::newRow("down a spine") << words << Turn(90) << true;
+        QTest::newRow("over the top") << words << TextShape::Arched(0, 2700, Side::Top) << true;
+        QTest::newRow("under the bottom")
+            << words << TextShape::Arched(180, 2700, Side::Bottom) << true;
+        QTest::newRow("automatic at 6 o'clock") << words << TextShape::Arched(180, 2700) << true;
+        QTest::newRow("down a spine") << words << TextShape::Turned(90) << true;
         QTest::newRow("Latin and Chinese over the top")
-            << QStringLiteral("Summer 夏天 2026") << Arch(0, 2700, Side::Top) << true;
+            << QStringLiteral("Summer 夏天 2026") << TextShape::Arched(0, 2700, Side::Top) << true;
         QTest::newRow("Hebrew over the top")
-            << QStringLiteral("שלום עולם") << Arch(0, 2700, Side::Top) << false;
+            << QStringLiteral("שלום עולם") << TextShape::Arched(0, 2700, Side::Top) << false;
     }
     void pdfKeepsTheWords() {
         QFETCH(QString, caption);
@@ -357,13 +341,14 @@ private slots:
         QTest::addColumn<bool>("accept");
         QTest::addColumn<TextShape>("expected");  // when accepted
         QTest::newRow("turned for a spine")
-            << "optTurned" << 90.0 << -1.0 << -1.0 << true << Turn(90);
+            << "optTurned" << 90.0 << -1.0 << -1.0 << true << TextShape::Turned(90);
         QTest::newRow("turned, cancelled")
             << "optTurned" << 45.0 << -1.0 << -1.0 << false << TextShape();
-        QTest::newRow("over the top") << "optArchedTop" << 350.0 << 40.0 << 0.5 << true
-                                      << Arch(350, 40 * 1440 / 25.4, Side::Top, 0.5 * 1440 / 25.4);
+        QTest::newRow("over the top")
+            << "optArchedTop" << 350.0 << 40.0 << 0.5 << true
+            << TextShape::Arched(350, 40 * 1440 / 25.4, Side::Top, 0.5 * 1440 / 25.4);
         QTest::newRow("under the bottom") << "optArchedBottom" << 180.0 << 50.0 << -1.0 << true
-                                          << Arch(180, 50 * 1440 / 25.4, Side::Bottom);
+                                          << TextShape::Arched(180, 50 * 1440 / 25.4, Side::Bottom);
         QTest::newRow("automatic, cancelled")
             << "optArchedAuto" << 200.0 << 30.0 << 1.0 << false << TextShape();
         QTest::newRow("straight") << "optStraight" << -1.0 << -1.0 << -1.0 << true << TextShape();
@@ -430,7 +415,7 @@ private slots:
     void dialogLeavesUntouchedValuesExact() {
         LoadedWindow lw;
         frmLabel& w = lw.w();
-        const TextShape shape = Arch(123.456789, 2345.6789, Side::Bottom, 12.345);
+        const TextShape shape = TextShape::Arched(123.456789, 2345.6789, Side::Bottom, 12.345);
         Label& l = ArchedText(lw, shape);
         const TextShape before = l.Shape();
         const int steps = w.History.Stack().index();
@@ -455,19 +440,19 @@ private slots:
         QTest::addColumn<bool>("shift");
         QTest::addColumn<int>("sideChanges");
         QTest::newRow("over the top, clockwise")
-            << Arch(0, 2700, Side::Top) << QList<double>{60} << false << 0;
+            << TextShape::Arched(0, 2700, Side::Top) << QList<double>{60} << false << 0;
         QTest::newRow("under the bottom, counter-clockwise")
-            << Arch(180, 2700, Side::Bottom) << QList<double>{120} << false << 0;
+            << TextShape::Arched(180, 2700, Side::Bottom) << QList<double>{120} << false << 0;
         QTest::newRow("with Shift, out and round")
-            << Arch(30, 2000, Side::Top) << QList<double>{80} << true << 0;
+            << TextShape::Arched(30, 2000, Side::Top) << QList<double>{80} << true << 0;
         QTest::newRow("automatic, across 12 o'clock")
-            << Arch(300, 2700) << QList<double>{60} << false << 0;
+            << TextShape::Arched(300, 2700) << QList<double>{60} << false << 0;
         QTest::newRow("automatic, across 6 o'clock")
-            << Arch(150, 2700) << QList<double>{220} << false << 0;
+            << TextShape::Arched(150, 2700) << QList<double>{220} << false << 0;
         QTest::newRow("automatic, across 3 o'clock")
-            << Arch(45, 2700) << QList<double>{135} << false << 1;
+            << TextShape::Arched(45, 2700) << QList<double>{135} << false << 1;
         QTest::newRow("automatic, across 9 and back")
-            << Arch(250, 2700) << QList<double>{300, 230} << false << 2;
+            << TextShape::Arched(250, 2700) << QList<double>{300, 230} << false << 2;
     }
     void dragGoesRoundTheCentre() {
         QFETCH(TextShape, shape);
@@ -531,7 +516,8 @@ private slots:
     void screenKeepsNoTrace() {
         LoadedWindow lw;
         frmLabel& w = lw.w();
-        Label& l = ArchedText(lw, Arch(100, 2700, Side::Top), QStringLiteral("Leaves no trace"));
+        Label& l = ArchedText(lw, TextShape::Arched(100, 2700, Side::Top),
+                              QStringLiteral("Leaves no trace"));
         auto onScreen = [&] {
             QCoreApplication::processEvents();
             return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(
@@ -546,10 +532,10 @@ private slots:
         QImage shown = onScreen();
         QVERIFY2(shown == drawnAfresh(), qPrintable(FirstDifference(shown, drawnAfresh())));
         QVERIFY(shown != before);
-        l.SetShape(Turn(30));
+        l.SetShape(TextShape::Turned(30));
         shown = onScreen();
         QVERIFY2(shown == drawnAfresh(), qPrintable(FirstDifference(shown, drawnAfresh())));
-        l.SetShape(Arch(270, 2000, Side::Bottom));
+        l.SetShape(TextShape::Arched(270, 2000, Side::Bottom));
         shown = onScreen();
         QVERIFY2(shown == drawnAfresh(), qPrintable(FirstDifference(shown, drawnAfresh())));
         lw.dialogs().AnswerMenu(QStringLiteral("mnuRemove"));
@@ -563,20 +549,20 @@ private slots:
     // A turned caption is dragged by its frame, as a straight one is.
     void turnedCaptionDragsByItsFrame() {
         LoadedWindow lw;
-        Label& l = ArchedText(lw, Turn(90));
+        Label& l = ArchedText(lw, TextShape::Turned(90));
         l.Move(3000, 1500);  // whole pixels: the grab point lies on a whole twip
         const QPointF corner(l.Left(), l.Top());
         const QPoint grab = OnCaption(lw, l);
         lw.Drag(grab, grab + QPoint(30, 12));
         QCOMPARE(QPointF(l.Left(), l.Top()), corner + QPointF(450, 180));
-        QCOMPARE(l.Shape(), Turn(90));
+        QCOMPARE(l.Shape(), TextShape::Turned(90));
     }
 
     // Clicks land on the drawn letters of a shaped caption, not on its straight frame.
     void clicksHitTheLetters_data() {
         QTest::addColumn<TextShape>("shape");
-        QTest::newRow("arched") << Arch(135, 2400, Side::Bottom);
-        QTest::newRow("turned") << Turn(90);
+        QTest::newRow("arched") << TextShape::Arched(135, 2400, Side::Bottom);
+        QTest::newRow("turned") << TextShape::Turned(90);
     }
     void clicksHitTheLetters() {
         QFETCH(TextShape, shape);
@@ -609,7 +595,7 @@ private slots:
         LoadedWindow lw;
         frmLabel& w = lw.w();
         Label& l =
-            ArchedText(lw, Arch(0, radius, Side::Top),
+            ArchedText(lw, TextShape::Arched(0, radius, Side::Top),
                        QStringLiteral("A caption far too long for the small circle it is on"));
         QCOMPARE(l.Shaped()->Truncated(), cut);
         const QPoint at = w.picBG->mapFrom(&w, OnCaption(lw, l));
@@ -631,7 +617,8 @@ private slots:
         LoadedWindow lw;
         frmLabel& w = lw.w();
         QVERIFY(kit::Activate(lw));
-        Label& l = ArchedText(lw, Arch(180, 2400, Side::Bottom), QStringLiteral("Track list"));
+        Label& l = ArchedText(lw, TextShape::Arched(180, 2400, Side::Bottom),
+                              QStringLiteral("Track list"));
         const int steps = w.History.Stack().index();
         lw.DoubleClick(OnCaption(lw, l));
         QVERIFY(w.txtCD->isVisible());
@@ -641,7 +628,7 @@ private slots:
         kit::Key(lw, Qt::Key_Return);
         QVERIFY(!w.txtCD->isVisible());
         QCOMPARE(l.Caption(), QStringLiteral("Side B"));
-        QCOMPARE(l.Shape(), Arch(180, 2400, Side::Bottom));
+        QCOMPARE(l.Shape(), TextShape::Arched(180, 2400, Side::Bottom));
         QCOMPARE(w.History.Stack().index(), steps + 1);
     }
 
@@ -649,7 +636,7 @@ private slots:
     void formatButtonsMoveArchedCaptions() {
         LoadedWindow lw;
         frmLabel& w = lw.w();
-        Label& l = ArchedText(lw, Arch(0, 1500, Side::Top));
+        Label& l = ArchedText(lw, TextShape::Arched(0, 1500, Side::Top));
         const QPointF standard = l.Shaped()->Placements().front().baselineMiddle;
         w.Option2->click();
         const QPointF jewel = surface::LabelCentre(LabelFormat::JewelCase);
@@ -678,7 +665,7 @@ private slots:
         QFETCH(double, out);
         LoadedWindow lw;
         QVERIFY(kit::Activate(lw));
-        Label& l = ArchedText(lw, Arch(0, 1500, Side::Top));
+        Label& l = ArchedText(lw, TextShape::Arched(0, 1500, Side::Top));
         const QRectF frame = l.PixelRect();
         lw.Click(OnCaption(lw, l));
         kit::Key(lw, Qt::Key(key));
