@@ -257,9 +257,10 @@ bool IsBase64(const Char* in, qsizetype n) {
     return true;
 }
 
-// The bytes of text that IsBase64 accepted.
+// The bytes of the text, or nothing when it is not base64 as IsBase64 tells.
 template <typename Char>
-QByteArray FromBase64(const Char* in, qsizetype n) {
+std::optional<QByteArray> FromBase64(const Char* in, qsizetype n) {
+    if (n % 4 != 0) return std::nullopt;
     const qsizetype padding = Base64Padding(in, n);
     QByteArray out(n / 4 * 3 - padding, Qt::Uninitialized);
     char* o = out.data();
@@ -269,12 +270,20 @@ QByteArray FromBase64(const Char* in, qsizetype n) {
         const int a = Base64Value(in[i]), b = Base64Value(in[i + 1]);
         const int c = last && padding == 2 ? 0 : Base64Value(in[i + 2]);
         const int d = last && padding >= 1 ? 0 : Base64Value(in[i + 3]);
+        if ((a | b | c | d) < 0) return std::nullopt;
         const quint32 v = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
         *o++ = char(v >> 16);
         if (!last || padding < 2) *o++ = char(v >> 8);
         if (!last || padding < 1) *o++ = char(v);
     }
     return out;
+}
+
+// Text that the JSON reader takes as it stands: printable ASCII.
+bool IsPrintableAscii(const char* text, qsizetype n) {
+    bool outside = false;
+    for (qsizetype i = 0; i < n; ++i) outside |= quint8(quint8(text[i]) - 0x20) > 0x5E;
+    return !outside;
 }
 
 // The file as the JSON reader is given it, each picture's base64 text replaced by a mark:
@@ -286,23 +295,21 @@ struct MarkedJson {
 };
 
 // A mark is a string that begins with U+0000 and goes on with its number. A file that could
-// hold such a string itself (an escaped or a raw NUL anywhere) is read as it is.
-constexpr QLatin1StringView MarkEscape("\\u0000");
+// hold such a string itself (an escaped or a raw NUL in a string) is read as it is.
+constexpr std::string_view MarkEscape = "\\u0000";
 
 bool IsJsonBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-// Only a string that is the value of a member named "data" and is valid base64 as it stands
-// is marked; any other text stays for the reader, whose checks and messages apply to it as
-// before. The strings are found as the JSON reader finds them (a backslash takes the next
-// byte with it), so that up to the first fault in a file both see the same tokens: a file
-// the reader refuses is refused with the marks as well, and read again as it is for the
-// reader's own message.
+// Only a string that is the value of a member named "data" and is printable ASCII as it
+// stands is marked (whether it is base64 is told when it is decoded); any other text stays for the
+// reader, whose checks and messages apply to it as before. The strings are found as the JSON reader
+// finds them (a backslash takes the next byte with it), so that up to the first fault in a file
+// both see the same tokens: a file the reader refuses is refused with the marks as well, and read
+// again as it is for the reader's own message.
 std::optional<MarkedJson> MarkPictures(const QByteArray& bytes) {
-    if (bytes.contains(QByteArrayView(MarkEscape.data(), MarkEscape.size())) ||
-        bytes.contains('\0'))
-        return std::nullopt;
+    if (bytes.contains('\0')) return std::nullopt;
     const char* p = bytes.constData();
     const qsizetype n = bytes.size();
     MarkedJson marked;
@@ -324,6 +331,8 @@ std::optional<MarkedJson> MarkPictures(const QByteArray& bytes) {
                 end = close - p;
                 break;
             }
+            if (std::string_view(slash, size_t(n - (slash - p))).starts_with(MarkEscape))
+                return std::nullopt;
             plain = false;
             end = slash - p + 2;
             if (end >= n) return std::nullopt;
@@ -340,9 +349,9 @@ std::optional<MarkedJson> MarkPictures(const QByteArray& bytes) {
                 isValue = k == start - 1;
             }
         }
-        if (isValue && IsBase64(text, length)) {
+        if (isValue && IsPrintableAscii(text, length)) {
             marked.json.append(p + copied, start - copied)
-                .append(MarkEscape.data(), MarkEscape.size())
+                .append(MarkEscape.data(), qsizetype(MarkEscape.size()))
                 .append(QByteArray::number(qulonglong(marked.pictures.size())));
             marked.pictures.emplace_back(text, length);
             copied = end;
@@ -555,7 +564,7 @@ private:
         // The same picture placed twice is decoded once and shared, as it was when saved.
         auto known = pictureByText_.constFind(base64);
         if (known == pictureByText_.constEnd()) {
-            pictures_.push_back({base64, place_, {}, {}, {}});
+            pictures_.push_back({base64, place_, {}, {}, false, {}});
             known = pictureByText_.insert(base64, pictures_.size() - 1);
         }
         placed_.emplace_back(item, *known);
@@ -567,6 +576,7 @@ private:
         QString place;
         QByteArray bytes;
         Picture picture;
+        bool notBase64 = false;
         std::exception_ptr fault;
     };
 
@@ -580,7 +590,12 @@ private:
             for (size_t i = next++; i < pictures_.size(); i = next++) {
                 PendingPicture& p = pictures_[i];
                 try {
-                    p.bytes = FromBase64(p.base64.constData(), p.base64.size());
+                    auto bytes = FromBase64(p.base64.constData(), p.base64.size());
+                    if (!bytes) {
+                        p.notBase64 = true;
+                        continue;
+                    }
+                    p.bytes = std::move(*bytes);
                     p.picture = Picture::FromBytes(p.bytes, inner);
                 } catch (...) {
                     p.fault = std::current_exception();
@@ -602,7 +617,7 @@ private:
         QHash<QByteArray, size_t> byBytes;
         for (size_t i = 0; i < pictures_.size(); ++i) {
             PendingPicture& p = pictures_[i];
-            if (p.fault) continue;
+            if (p.notBase64 || p.fault) continue;
             const auto first = byBytes.constFind(p.bytes);
             if (first == byBytes.constEnd())
                 byBytes.insert(p.bytes, i);
@@ -614,8 +629,9 @@ private:
     // The first picture, in the file's order, that could not be read.
     void RaiseFirstPictureFault() {
         for (const PendingPicture& p : pictures_) {
-            if (!p.fault) continue;
+            if (!p.notBase64 && !p.fault) continue;
             place_ = p.place;
+            if (p.notBase64) Fail(QStringLiteral("the picture's 'data' is not valid base64"));
             try {
                 std::rethrow_exception(p.fault);
             } catch (const RuntimeError& e) {
