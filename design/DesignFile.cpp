@@ -911,9 +911,12 @@ DesignData ParseDesign(const QByteArray& bytes, const QString& nameForMessages) 
 }
 
 DesignData ReadDesignFile(const QString& fileName) {
-    const QByteArray bytes = ReadRegularFile(fileName, MaxDesignFileBytes, err::InvalidFileFormat,
-                                             QStringLiteral("a design"));
-    return ParseDesign(bytes, fileName);
+    // The design keeps nothing of the file's bytes: its pictures are decoded from the text.
+    DesignData design;
+    ReadRegularFileBriefly(fileName, MaxDesignFileBytes, err::InvalidFileFormat,
+                           QStringLiteral("a design"),
+                           [&](const QByteArray& bytes) { design = ParseDesign(bytes, fileName); });
+    return design;
 }
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {
