@@ -1107,6 +1107,38 @@ private slots:
         QVERIFY2(message.contains(cause), qPrintable(message));
     }
 
+    // A file is read whole whatever its size: small files as they are, large ones into 2 MiB
+    // pages, whether or not the file ends on one.
+    void filesReadWholeWhateverTheirSize_data() {
+        QTest::addColumn<qint64>("size");
+        const qint64 page = qint64(2) << 20;
+        QTest::newRow("below large pages") << (qint64(3) << 20);
+        QTest::newRow("a byte short of whole pages") << 3 * page - 1;
+        QTest::newRow("whole pages") << 3 * page;
+        QTest::newRow("a byte over whole pages") << 3 * page + 1;
+    }
+    void filesReadWholeWhateverTheirSize() {
+        QFETCH(qint64, size);
+        // A picture whose file runs on past its end (readers ignore what follows), so that the
+        // design's text fills the file up to blanks at its end.
+        QByteArray picture = Encoded(Pattern({5, 3}, 11), "PNG");
+        picture.append(QByteArray(size / 2, '\x5A'));
+        DesignData d = Small();
+        d.background = FromFile(picture);
+        QByteArray bytes = design::SerializeDesign(d);
+        QVERIFY(bytes.size() < size);
+        bytes.append(QByteArray(size - bytes.size(), ' '));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(Name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), size);
+        f.close();
+        const DesignData read = design::ReadDesignFile(path);
+        QCOMPARE(read.background.SourceBytes(), picture);
+        QCOMPARE(design::SerializeDesign(read), design::SerializeDesign(d));
+    }
+
     // A failed write names the file and the cause, and leaves no file behind.
     void writeFailureNamesFileAndCause() {
         QTemporaryDir dir;
