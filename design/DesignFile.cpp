@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "basics/LargePages.h"
 #include "basics/RegularFile.h"
 #include "basics/RuntimeError.h"
 #include "basics/SaveFile.h"
@@ -262,7 +263,7 @@ template <typename Char>
 std::optional<QByteArray> FromBase64(const Char* in, qsizetype n) {
     if (n % 4 != 0) return std::nullopt;
     const qsizetype padding = Base64Padding(in, n);
-    QByteArray out(n / 4 * 3 - padding, Qt::Uninitialized);
+    QByteArray out = basics::NewLargeBytes(n / 4 * 3 - padding);
     char* o = out.data();
     // Four letters make three bytes; the last four, when padded, make one or two.
     for (qsizetype i = 0; i < n; i += 4) {

@@ -1108,7 +1108,7 @@ private slots:
     }
 
     // A file is read whole whatever its size: small files as they are, large ones into 2 MiB
-    // pages, whether or not the file ends on one.
+    // pages, whether or not the file ends on one; so is a picture large enough for them.
     void filesReadWholeWhateverTheirSize_data() {
         QTest::addColumn<qint64>("size");
         const qint64 page = qint64(2) << 20;
@@ -1116,6 +1116,7 @@ private slots:
         QTest::newRow("a byte short of whole pages") << 3 * page - 1;
         QTest::newRow("whole pages") << 3 * page;
         QTest::newRow("a byte over whole pages") << 3 * page + 1;
+        QTest::newRow("a picture in large pages too") << 5 * page;
     }
     void filesReadWholeWhateverTheirSize() {
         QFETCH(qint64, size);
