@@ -9,13 +9,21 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
+#include "basics/LargePages.h"
 #include "basics/RegularFile.h"
 #include "basics/RuntimeError.h"
 #include "basics/SaveFile.h"
@@ -217,32 +225,52 @@ bool StartsLikeJson(const QByteArray& bytes) {
     return i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[');
 }
 
-// Standard base64 with its padding, decoded straight from the JSON string: Qt's decoder,
-// after the conversion to Latin-1 it needs, takes ten times as long over the megabytes of a
-// photograph. Nothing but the 64 letters and the final padding is accepted.
-std::optional<QByteArray> FromBase64(QStringView text) {
-    static constexpr auto values = [] {
-        std::array<signed char, 128> t{};
-        t.fill(-1);
-        constexpr std::string_view alphabet =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (size_t i = 0; i < alphabet.size(); ++i)
-            t[size_t(alphabet[i])] = static_cast<signed char>(i);
-        return t;
-    }();
-    const qsizetype n = text.size();
+// Standard base64 with its padding, read straight from the JSON string or the file's bytes:
+// Qt's decoder, after the conversion to Latin-1 it needs, takes ten times as long over the
+// megabytes of a photograph. Nothing but the 64 letters and the final padding is accepted.
+constexpr auto Base64Values = [] {
+    std::array<signed char, 128> t{};
+    t.fill(-1);
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < alphabet.size(); ++i)
+        t[size_t(alphabet[i])] = static_cast<signed char>(i);
+    return t;
+}();
+
+template <typename Char>
+int Base64Value(Char c) {
+    const auto u = std::make_unsigned_t<Char>(c);
+    return u < Base64Values.size() ? int(Base64Values[u]) : -1;
+}
+
+template <typename Char>
+qsizetype Base64Padding(const Char* in, qsizetype n) {
+    return n == 0 ? 0 : in[n - 1] != Char('=') ? 0 : in[n - 2] != Char('=') ? 1 : 2;
+}
+
+template <typename Char>
+bool IsBase64(const Char* in, qsizetype n) {
+    if (n % 4 != 0) return false;
+    const qsizetype letters = n - Base64Padding(in, n);
+    for (qsizetype i = 0; i < letters; ++i)
+        if (Base64Value(in[i]) < 0) return false;
+    return true;
+}
+
+// The bytes of the text, or nothing when it is not base64 as IsBase64 tells.
+template <typename Char>
+std::optional<QByteArray> FromBase64(const Char* in, qsizetype n) {
     if (n % 4 != 0) return std::nullopt;
-    const qsizetype padding = n == 0 ? 0 : text[n - 1] != u'=' ? 0 : text[n - 2] != u'=' ? 1 : 2;
-    QByteArray out(n / 4 * 3 - padding, Qt::Uninitialized);
+    const qsizetype padding = Base64Padding(in, n);
+    QByteArray out = basics::NewLargeBytes(n / 4 * 3 - padding);
     char* o = out.data();
-    const char16_t* in = text.utf16();
-    auto value = [](char16_t c) { return c < values.size() ? int(values[c]) : -1; };
     // Four letters make three bytes; the last four, when padded, make one or two.
     for (qsizetype i = 0; i < n; i += 4) {
         const bool last = i + 4 == n;
-        const int a = value(in[i]), b = value(in[i + 1]);
-        const int c = last && padding == 2 ? 0 : value(in[i + 2]);
-        const int d = last && padding >= 1 ? 0 : value(in[i + 3]);
+        const int a = Base64Value(in[i]), b = Base64Value(in[i + 1]);
+        const int c = last && padding == 2 ? 0 : Base64Value(in[i + 2]);
+        const int d = last && padding >= 1 ? 0 : Base64Value(in[i + 3]);
         if ((a | b | c | d) < 0) return std::nullopt;
         const quint32 v = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
         *o++ = char(v >> 16);
@@ -250,6 +278,91 @@ std::optional<QByteArray> FromBase64(QStringView text) {
         if (!last || padding < 1) *o++ = char(v);
     }
     return out;
+}
+
+// Text that the JSON reader takes as it stands: printable ASCII.
+bool IsPrintableAscii(const char* text, qsizetype n) {
+    bool outside = false;
+    for (qsizetype i = 0; i < n; ++i) outside |= quint8(quint8(text[i]) - 0x20) > 0x5E;
+    return !outside;
+}
+
+// The file as the JSON reader is given it, each picture's base64 text replaced by a mark:
+// the reader would copy every photograph's text twice (into its tree, then into UTF-16),
+// which over the megabytes of a photograph costs more than everything else it does.
+struct MarkedJson {
+    QByteArray json;
+    std::vector<QByteArrayView> pictures;  // the texts, in the file's bytes, by mark number
+};
+
+// A mark is a string that begins with U+0000 and goes on with its number. A file that could
+// hold such a string itself (an escaped or a raw NUL in a string) is read as it is.
+constexpr std::string_view MarkEscape = "\\u0000";
+
+bool IsJsonBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Only a string that is the value of a member named "data" and is printable ASCII as it
+// stands is marked (whether it is base64 is told when it is decoded); any other text stays for the
+// reader, whose checks and messages apply to it as before. The strings are found as the JSON reader
+// finds them (a backslash takes the next byte with it), so that up to the first fault in a file
+// both see the same tokens: a file the reader refuses is refused with the marks as well, and read
+// again as it is for the reader's own message.
+std::optional<MarkedJson> MarkPictures(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return std::nullopt;
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    MarkedJson marked;
+    qsizetype copied = 0;     // bytes of the file already in marked.json
+    qsizetype afterKey = -1;  // just past the closing quote of a string "data"
+    for (qsizetype i = 0;;) {
+        const auto* quote = static_cast<const char*>(std::memchr(p + i, '"', size_t(n - i)));
+        if (!quote) break;
+        const qsizetype start = quote - p + 1;
+        qsizetype end = start;
+        bool plain = true;
+        for (;;) {
+            const auto* close =
+                static_cast<const char*>(std::memchr(p + end, '"', size_t(n - end)));
+            if (!close) return std::nullopt;  // unterminated: the reader says so
+            const auto* slash =
+                static_cast<const char*>(std::memchr(p + end, '\\', size_t(close - (p + end))));
+            if (!slash) {
+                end = close - p;
+                break;
+            }
+            if (std::string_view(slash, size_t(n - (slash - p))).starts_with(MarkEscape))
+                return std::nullopt;
+            plain = false;
+            end = slash - p + 2;
+            if (end >= n) return std::nullopt;
+        }
+        const char* text = p + start;
+        const qsizetype length = end - start;
+        bool isValue = false;
+        if (afterKey >= 0 && plain) {
+            qsizetype k = afterKey;
+            while (k < start - 1 && IsJsonBlank(p[k])) ++k;
+            if (k < start - 1 && p[k] == ':') {
+                ++k;
+                while (k < start - 1 && IsJsonBlank(p[k])) ++k;
+                isValue = k == start - 1;
+            }
+        }
+        if (isValue && IsPrintableAscii(text, length)) {
+            marked.json.append(p + copied, start - copied)
+                .append(MarkEscape.data(), qsizetype(MarkEscape.size()))
+                .append(QByteArray::number(qulonglong(marked.pictures.size())));
+            marked.pictures.emplace_back(text, length);
+            copied = end;
+        }
+        afterKey = plain && std::string_view(text, size_t(length)) == "data" ? end + 1 : -1;
+        i = end + 1;
+    }
+    if (marked.pictures.empty()) return std::nullopt;
+    marked.json.append(p + copied, n - copied);
+    return marked;
 }
 
 // Reads the JSON tree into a design, checking each value where it is taken. Every refusal
@@ -280,7 +393,14 @@ public:
         if (!StartsLikeJson(bytes))
             Fail(QStringLiteral("it is not a %1 file").arg(DesignFileDescription));
         QJsonParseError error{};
-        const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+        std::optional<MarkedJson> marked = MarkPictures(bytes);
+        QJsonDocument json = QJsonDocument::fromJson(marked ? marked->json : bytes, &error);
+        if (error.error != QJsonParseError::NoError && marked) {
+            // The offset must be one in the file.
+            marked.reset();
+            json = QJsonDocument::fromJson(bytes, &error);
+        }
+        if (marked) marked_ = std::move(marked->pictures);
         if (error.error != QJsonParseError::NoError)
             Fail(QStringLiteral("the file is damaged or incomplete (%1 at byte %2)")
                      .arg(error.errorString())
@@ -304,16 +424,30 @@ public:
         Members(root, {"format", "version", "label", "background", "elements", "counters"});
 
         DesignData d;
-        d.format = Label(Get(root, "label"));
-        {
-            const QJsonObject background = Object(Get(root, "background"), "background");
-            Scope scope(this, QStringLiteral("background"));
-            Members(background, {"colour", "picture"});
-            d.backColor = Colour(Get(background, "colour"), "colour");
-            d.background = PictureValue(Get(background, "picture"));
+        try {
+            d.format = Label(Get(root, "label"));
+            {
+                const QJsonObject background = Object(Get(root, "background"), "background");
+                Scope scope(this, QStringLiteral("background"));
+                Members(background, {"colour", "picture"});
+                d.backColor = Colour(Get(background, "colour"), "colour");
+                PictureValue(Get(background, "picture"), -1);
+            }
+            Elements(Get(root, "elements"), int(version.toDouble()), d);
+            Counters(Object(Get(root, "counters"), "counters"), d);
+        } catch (const RuntimeError&) {
+            // A picture before the fault that cannot be read is what the file is refused for.
+            DecodePictures();
+            RaiseFirstPictureFault();
+            throw;
         }
-        Elements(Get(root, "elements"), int(version.toDouble()), d);
-        Counters(Object(Get(root, "counters"), "counters"), d);
+        DecodePictures();
+        RaiseFirstPictureFault();
+        for (const auto& [item, picture] : placed_) {
+            Picture& into =
+                item < 0 ? d.background : std::get<PictureItem>(d.items[size_t(item)]).picture;
+            into = pictures_[picture].picture;
+        }
         return d;
     }
 
@@ -408,32 +542,110 @@ private:
         return OleColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
     }
 
-    Picture PictureValue(const QJsonValue& v) {
-        if (v.isNull()) return Picture();
+    // Checks a picture and sets it aside for the element `item` (-1: the background); the
+    // pictures are decoded together once the whole file has been checked.
+    void PictureValue(const QJsonValue& v, qsizetype item) {
+        if (v.isNull()) return;
         if (!v.isObject()) Fail(QStringLiteral("'picture' must be an object or null"));
         const QJsonObject o = v.toObject();
         Members(o, {"data"});
         const QJsonValue data = Get(o, "data");
         if (!data.isString()) Fail(QStringLiteral("the picture's 'data' must be a string"));
-        const auto decoded = FromBase64(data.toString());
-        if (!decoded) Fail(QStringLiteral("the picture's 'data' is not valid base64"));
+        const QString text = data.toString();
+        QByteArray base64;
+        if (!marked_.empty() && !text.isEmpty() && text[0] == QChar(0)) {
+            // A mark: a file with marks holds no U+0000 of its own.
+            const QByteArrayView original = marked_.at(QStringView(text).mid(1).toULongLong());
+            base64 = QByteArray::fromRawData(original.data(), original.size());
+        } else {
+            if (!IsBase64(text.utf16(), text.size()))
+                Fail(QStringLiteral("the picture's 'data' is not valid base64"));
+            base64 = text.toLatin1();
+        }
         // The same picture placed twice is decoded once and shared, as it was when saved.
-        const auto known = pictures_.constFind(*decoded);
-        if (known != pictures_.constEnd()) return *known;
+        auto known = pictureByText_.constFind(base64);
+        if (known == pictureByText_.constEnd()) {
+            pictures_.push_back({base64, place_, {}, {}, false, {}});
+            known = pictureByText_.insert(base64, pictures_.size() - 1);
+        }
+        placed_.emplace_back(item, *known);
+    }
+
+    // A picture set aside, and what became of it.
+    struct PendingPicture {
+        QByteArray base64;
+        QString place;
+        QByteArray bytes;
+        Picture picture;
+        bool notBase64 = false;
+        std::exception_ptr fault;
+    };
+
+    // Each picture on its own, on every core: a photograph's reduced copy is most of the time
+    // it takes to open a design, and the decoders hold no more than one photograph whole at a
+    // time among them.
+    void DecodePictures() {
         const QString inner = QStringLiteral("%1 (embedded)").arg(name_);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < pictures_.size(); i = next++) {
+                PendingPicture& p = pictures_[i];
+                try {
+                    auto bytes = FromBase64(p.base64.constData(), p.base64.size());
+                    if (!bytes) {
+                        p.notBase64 = true;
+                        continue;
+                    }
+                    p.bytes = std::move(*bytes);
+                    p.picture = Picture::FromBytes(p.bytes, inner);
+                } catch (...) {
+                    p.fault = std::current_exception();
+                }
+            }
+        };
+        const size_t threads = std::min<size_t>(
+            {pictures_.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+        std::vector<std::thread> helpers;
         try {
-            const Picture picture = Picture::FromBytes(*decoded, inner);
-            pictures_.insert(*decoded, picture);
-            return picture;
-        } catch (const RuntimeError& e) {
-            // The picture's own message names the file we were given; the cause is what
-            // this message needs.
-            QString cause = e.Description();
-            const QString prefix =
-                QStringLiteral("Cannot read %1 as a picture: ").arg(Quoted(inner));
-            if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
-            if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
-            Fail(QStringLiteral("the picture cannot be read (%1)").arg(cause));
+            for (size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: fewer hands do the same work.
+        }
+        work();
+        for (std::thread& t : helpers) t.join();
+        // Two texts may spell the same bytes (the bits a padded end leaves over are
+        // ignored): the same picture all the same, shared.
+        QHash<QByteArray, size_t> byBytes;
+        for (size_t i = 0; i < pictures_.size(); ++i) {
+            PendingPicture& p = pictures_[i];
+            if (p.notBase64 || p.fault) continue;
+            const auto first = byBytes.constFind(p.bytes);
+            if (first == byBytes.constEnd())
+                byBytes.insert(p.bytes, i);
+            else
+                p.picture = pictures_[*first].picture;
+        }
+    }
+
+    // The first picture, in the file's order, that could not be read.
+    void RaiseFirstPictureFault() {
+        for (const PendingPicture& p : pictures_) {
+            if (!p.notBase64 && !p.fault) continue;
+            place_ = p.place;
+            if (p.notBase64) Fail(QStringLiteral("the picture's 'data' is not valid base64"));
+            try {
+                std::rethrow_exception(p.fault);
+            } catch (const RuntimeError& e) {
+                // The picture's own message names the file we were given; the cause is what
+                // this message needs.
+                const QString inner = QStringLiteral("%1 (embedded)").arg(name_);
+                QString cause = e.Description();
+                const QString prefix =
+                    QStringLiteral("Cannot read %1 as a picture: ").arg(Quoted(inner));
+                if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
+                if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
+                Fail(QStringLiteral("the picture cannot be read (%1)").arg(cause));
+            }
         }
     }
 
@@ -560,7 +772,7 @@ private:
                 Members(e, {"type", "index", "picture", "frame", "stretch", "visible"});
                 PictureItem p;
                 p.index = Index(e, pictureIndices_);
-                p.picture = PictureValue(Get(e, "picture"));
+                PictureValue(Get(e, "picture"), qsizetype(d.items.size()));
                 p.frame = Frame(Get(e, "frame"));
                 p.stretch = Bool(Get(e, "stretch"), "stretch");
                 p.visible = Bool(Get(e, "visible"), "visible");
@@ -607,7 +819,10 @@ private:
     QString place_;
     std::set<int> textIndices_;
     std::set<int> pictureIndices_;
-    QHash<QByteArray, Picture> pictures_;
+    std::vector<QByteArrayView> marked_;  // the pictures' texts that the reader saw as marks
+    std::vector<PendingPicture> pictures_;
+    QHash<QByteArray, size_t> pictureByText_;
+    std::vector<std::pair<qsizetype, size_t>> placed_;  // (element's item, picture)
 };
 
 }  // namespace
@@ -697,9 +912,12 @@ DesignData ParseDesign(const QByteArray& bytes, const QString& nameForMessages) 
 }
 
 DesignData ReadDesignFile(const QString& fileName) {
-    const QByteArray bytes = ReadRegularFile(fileName, MaxDesignFileBytes, err::InvalidFileFormat,
-                                             QStringLiteral("a design"));
-    return ParseDesign(bytes, fileName);
+    // The design keeps nothing of the file's bytes: its pictures are decoded from the text.
+    DesignData design;
+    ReadRegularFileBriefly(fileName, MaxDesignFileBytes, err::InvalidFileFormat,
+                           QStringLiteral("a design"),
+                           [&](const QByteArray& bytes) { design = ParseDesign(bytes, fileName); });
+    return design;
 }
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {

@@ -468,6 +468,50 @@ private slots:
                  std::get<PictureItem>(read.items[4]).picture.Handle());
     }
 
+    // However a file spells a picture's text (JSON's escapes; base64 leaves the bits after the
+    // last byte free), it is the same picture, and the same bytes placed twice are one picture.
+    void picturesReadHoweverSpelt_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("picture");
+        QByteArray png = Encoded(Pattern({5, 3}, 9), "PNG");
+        png.append(QByteArray((4 - png.size() % 3) % 3, '\x5A'));  // the text ends in "=="
+        QCOMPARE(int(png.size() % 3), 1);
+        DesignData d = Small();
+        std::get<PictureItem>(d.items[1]).picture = FromFile(png);
+        d.items.push_back(PictureItem{2, FromFile(png), QRectF(3000, 1500, 60, 60), true, true});
+        d.state.NextImageIndex = 3;
+        const QByteArray good = design::SerializeDesign(d);
+        const QByteArray text = png.toBase64();
+        QVERIFY(text.endsWith("=="));
+
+        QTest::newRow("as written") << good << png;
+        QByteArray escaped = text;
+        escaped.replace(0, 1, QByteArray("\\u00") + QByteArray(1, text[0]).toHex());
+        QTest::newRow("a letter escaped") << QByteArray(good).replace(text, escaped) << png;
+        QTest::newRow("a NUL in a caption")
+            << QByteArray(good).replace("\"Text1\"", "\"Te\\u0000xt1\"") << png;
+        // The letter before the padding carries four bits that are no byte's.
+        const QByteArray alphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        QByteArray otherwise = text;
+        const qsizetype last = text.size() - 3;
+        otherwise[last] = alphabet[alphabet.indexOf(text[last]) + 1];
+        QByteArray spelt = good;
+        spelt.replace(spelt.lastIndexOf(text), text.size(), otherwise);
+        QVERIFY(spelt != good);
+        QTest::newRow("the second placement spelt otherwise") << spelt << png;
+    }
+    void picturesReadHoweverSpelt() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, picture);
+        const DesignData read = design::ParseDesign(file, Name);
+        const Picture& first = std::get<PictureItem>(read.items[1]).picture;
+        const Picture& second = std::get<PictureItem>(read.items[2]).picture;
+        QCOMPARE(first.SourceBytes(), picture);
+        QCOMPARE(first.Image(), FromFile(picture).Image());
+        QCOMPARE(second.Handle(), first.Handle());
+    }
+
     // A picture's bytes come back whole whatever their length: base64 pads the last group
     // of three bytes with one or two letters.
     void pictureBytesComeBackWhateverTheirLength_data() {
@@ -811,6 +855,37 @@ private slots:
                        {"data", QString::fromLatin1(
                                     Encoded(Pattern({64, 64}, 1), "PNG").left(200).toBase64())}}))
             << "background: the picture cannot be read";
+        QTest::newRow("picture data of a NUL") << Edited(PictureData(QByteArray("\0AAA", 4)))
+                                               << "the picture's 'data' is not valid base64";
+        {
+            // The reader's offset is one in the file, past the pictures' text as it stands.
+            const QByteArray bytes = good + "}";
+            QJsonParseError error{};
+            QJsonDocument::fromJson(bytes, &error);
+            QTest::newRow("garbage after a picture, at its byte")
+                << bytes
+                << QStringLiteral("(%1 at byte %2)").arg(error.errorString()).arg(error.offset);
+        }
+        // Pictures are decoded once the rest of the file has been checked; the file is still
+        // refused for its first fault in reading order.
+        const QByteArray notAPicture = QByteArray("no picture here").toBase64();
+        QTest::newRow("damaged picture before a bad counter")
+            << Edited(Both(PictureData(notAPicture),
+                           Member(QStringLiteral("counters"), QStringLiteral("nextText"), 32768)))
+            << "element 2 of 2: the picture cannot be read (the file is not in a known picture "
+               "format).";
+        QTest::newRow("damaged picture before a bad frame of its own")
+            << Edited(Both(PictureData(notAPicture), Frame(1, 10, 10, -1, 10)))
+            << "element 2 of 2: the picture cannot be read";
+        QTest::newRow("bad caption before a damaged picture")
+            << Edited(
+                   Both(ElementMember(0, QStringLiteral("caption"), 5), PictureData(notAPicture)))
+            << "element 1 of 2: 'caption' must be a string";
+        QTest::newRow("damaged background before a bad element")
+            << Edited(Both(Member(QStringLiteral("background"), QStringLiteral("picture"),
+                                  QJsonObject{{"data", QString::fromLatin1(notAPicture)}}),
+                           ElementMember(0, QStringLiteral("caption"), 5)))
+            << "background: the picture cannot be read";
         AddBadShapeRows();
     }
 
@@ -1016,6 +1091,39 @@ private slots:
         QVERIFY2(message.contains(QLatin1Char('\'') + path + QLatin1Char('\'')),
                  qPrintable(message));
         QVERIFY2(message.contains(cause), qPrintable(message));
+    }
+
+    // A file is read whole whatever its size: small files as they are, large ones into 2 MiB
+    // pages, whether or not the file ends on one; so is a picture large enough for them.
+    void filesReadWholeWhateverTheirSize_data() {
+        QTest::addColumn<qint64>("size");
+        const qint64 page = qint64(2) << 20;
+        QTest::newRow("below large pages") << (qint64(3) << 20);
+        QTest::newRow("a byte short of whole pages") << 3 * page - 1;
+        QTest::newRow("whole pages") << 3 * page;
+        QTest::newRow("a byte over whole pages") << 3 * page + 1;
+        QTest::newRow("a picture in large pages too") << 5 * page;
+    }
+    void filesReadWholeWhateverTheirSize() {
+        QFETCH(qint64, size);
+        // A picture whose file runs on past its end (readers ignore what follows), so that the
+        // design's text fills the file up to blanks at its end.
+        QByteArray picture = Encoded(Pattern({5, 3}, 11), "PNG");
+        picture.append(QByteArray(size / 2, '\x5A'));
+        DesignData d = Small();
+        d.background = FromFile(picture);
+        QByteArray bytes = design::SerializeDesign(d);
+        QVERIFY(bytes.size() < size);
+        bytes.append(QByteArray(size - bytes.size(), ' '));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(Name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), size);
+        f.close();
+        const DesignData read = design::ReadDesignFile(path);
+        QCOMPARE(read.background.SourceBytes(), picture);
+        QCOMPARE(design::SerializeDesign(read), design::SerializeDesign(d));
     }
 
     // A failed write names the file and the cause, and leaves no file behind.
