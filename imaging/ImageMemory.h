@@ -11,6 +11,11 @@ namespace imaging {
 // virtual machines this program is measured on that costs more than drawing the label
 // (about 145 ms against 6 ms for one 600-dpi image). Small images, and systems that offer
 // no large pages, get an ordinary QImage.
+//
+// Measured by bench_print_grade (Release, 2 cores): BM_NewImage600Dpi 2.7 ms median against
+// 118 ms for a QImage made and filled; the whole 600-dpi PNG export (BM_ExportPng600Dpi,
+// the same program built with and without this) 510 to 541 ms against 973 to 1086 ms.
+// Kept while it wins at least a tenth of the export.
 QImage NewImage(QSize size, QImage::Format format);
 
 }  // namespace imaging

@@ -13,6 +13,10 @@ namespace imaging {
 // little more than their own band of a photograph, where Qt's reader decodes every line
 // above it.
 //
+// Measured by bench_print_grade BM_DecodeJpegBand (the lower half of a 24-megapixel
+// photograph at half size, Release, 2 cores): 18 ms median against 24 ms for Qt's reader
+// with the same clip and scaled size; the upper band costs both about the same.
+//
 // Null where it cannot promise Qt's pixels, and the caller reads the file with Qt: colour
 // spaces other than grey, YCbCr and RGB, a part not on the reduction's grid or outside the
 // picture, and any file the decoder finds fault with, even one it would only warn about.

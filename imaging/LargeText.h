@@ -18,6 +18,10 @@ namespace imaging {
 // FreeType renders the same unhinted outline about ten times faster. Each glyph lands on a
 // whole device pixel (at 600 dpi, within 1/1200 inch of its place).
 //
+// Measured by bench_shaped_text (the busy label's captions at 600 dpi, Release, 2 cores):
+// BM_StraightCaptionsAt600DpiAsLabelsDo 34 ms median against 461 ms for Qt's drawText
+// (BM_StraightCaptionsAt600Dpi).
+//
 // Returns false, having drawn nothing, where this does not apply: vector and other non-
 // raster devices, rotated, sheared or uneven scales, glyphs Qt would cache itself,
 // underlined, struck-out or overlined fonts, text with control characters or line breaks,
