@@ -18,7 +18,7 @@ namespace imaging {
 // FreeType renders the same unhinted outline about ten times faster. Each glyph lands on a
 // whole device pixel (at 600 dpi, within 1/1200 inch of its place).
 //
-// Measured by bench_shaped_text (the busy label's captions at 600 dpi, Release, 2 cores):
+// Measured by bench_shaped_text (its captions drawn at 600 dpi, Release, 2 cores):
 // BM_StraightCaptionsAt600DpiAsLabelsDo 34 ms median against 461 ms for Qt's drawText
 // (BM_StraightCaptionsAt600Dpi).
 //
