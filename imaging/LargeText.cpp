@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "imaging/DeviceWindow.h"
 #include "imaging/FontFaces.h"
 
 namespace imaging {
@@ -29,16 +30,6 @@ bool PlainText(const QString& text) {
             return false;
     }
     return true;
-}
-
-// What the painter lets through, in device pixels.
-QRect DeviceWindow(const QPainter& painter, const QTransform& toDevice) {
-    const QPaintDevice* device = painter.device();
-    QRect window(0, 0, device->width(), device->height());
-    if (painter.hasClipping())
-        window &=
-            toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
-    return window;
 }
 
 struct GlyphImage {

@@ -15,6 +15,7 @@
 #include <numbers>
 #include <optional>
 
+#include "imaging/DeviceWindow.h"
 #include "imaging/FontFaces.h"
 
 namespace imaging {
@@ -346,16 +347,6 @@ double ConformalScale(const QTransform& t) {
     if (std::abs(t.m11() - t.m22()) > tolerance || std::abs(t.m12() + t.m21()) > tolerance)
         return 0;
     return scale;
-}
-
-// What the painter lets through, in device pixels.
-QRect DeviceWindow(const QPainter& painter, const QTransform& toDevice) {
-    const QPaintDevice* device = painter.device();
-    QRect window(0, 0, device->width(), device->height());
-    if (painter.hasClipping())
-        window &=
-            toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
-    return window;
 }
 
 // Glyphs past Qt's cache size on a raster image, as FreeType's turned glyph images: Qt

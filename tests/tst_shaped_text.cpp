@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "imaging/ShapedText.h"
+#include "kit/Angles.h"
 
 using namespace imaging;
 using Kind = TextShape::Kind;
@@ -54,18 +55,8 @@ QFont CaptionFont(int pixels, bool underline = false, bool strikeOut = false) {
     return font;
 }
 
-// Degrees clockwise from 12 o'clock of a point seen from the centre, in -180..180 of `near`.
-double ClockAngle(QPointF p, QPointF centre, double near) {
-    const QPointF v = p - centre;
-    double a = std::atan2(v.x(), -v.y()) * 180 / Pi;
-    while (a - near > 180) a -= 360;
-    while (a - near < -180) a += 360;
-    return a;
-}
-
-double Length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+using kit::ClockAngle;
+using kit::Length;
 
 // The surface (501 by 490 pixels) drawn `scale` times larger, white.
 QImage Surface(double scale) {
@@ -179,7 +170,7 @@ private slots:
                      qPrintable(QStringLiteral("up is %1 degrees off")
                                     .arg(std::acos(std::min(1.0, cosine)) * 180 / Pi)));
             // The glyph's turn is its place on the clock (or that and half a turn).
-            const double at = ClockAngle(p.baselineMiddle, DiscCentre, shape.angle);
+            const double at = ClockAngle(p.baselineMiddle - DiscCentre, shape.angle);
             const double turn = std::remainder(p.rotation - at - (top ? 0 : 180), 360);
             QVERIFY2(std::abs(turn) < 1e-6, qPrintable(QString::number(turn)));
             QVERIFY2(top ? at > previous : at < previous, "out of reading order");
@@ -295,8 +286,8 @@ private slots:
         else
             QVERIFY2(distance < shape.radius - 2 && distance > shape.radius - 24,
                      qPrintable(QString::number(distance)));
-        QVERIFY2(std::abs(ClockAngle(ink.centre, DiscCentre, shape.angle) - shape.angle) < 1,
-                 qPrintable(QString::number(ClockAngle(ink.centre, DiscCentre, shape.angle))));
+        QVERIFY2(std::abs(ClockAngle(ink.centre - DiscCentre, shape.angle) - shape.angle) < 1,
+                 qPrintable(QString::number(ClockAngle(ink.centre - DiscCentre, shape.angle))));
     }
 
     // FreeType's turned glyph images land where Qt's own glyph runs do, in any colour.
@@ -481,7 +472,7 @@ private slots:
                      qPrintable(QStringLiteral("ink %1 from the centre, line at %2")
                                     .arg(Length(p - DiscCentre))
                                     .arg(rho)));
-            const double at = ClockAngle(p, DiscCentre, shape.angle);
+            const double at = ClockAngle(p - DiscCentre, shape.angle);
             first = std::min(first, at);
             last = std::max(last, at);
         }
@@ -590,7 +581,7 @@ private slots:
             double first = 1e9;
             double last = -1e9;
             for (const auto& p : placed) {
-                const double at = ClockAngle(p.baselineMiddle, DiscCentre, 210);
+                const double at = ClockAngle(p.baselineMiddle - DiscCentre, 210);
                 const double half = p.advance / 2 / radius * 180 / Pi;
                 first = std::min(first, at - half);
                 last = std::max(last, at + half);

@@ -21,6 +21,7 @@
 #include "design/DesignHistory.h"
 #include "design/Document.h"
 #include "forms/FaceFont.h"
+#include "kit/Angles.h"
 #include "kit/ElementTestKit.h"
 #include "output/Export.h"
 #include "output/Render.h"
@@ -45,17 +46,8 @@ constexpr double Pi = std::numbers::pi;
 // A 600-dpi device pixel, in surface pixels.
 constexpr double DevicePixel600 = 96.0 / 600.0;
 
-// Degrees clockwise from 12 o'clock, within half a turn of `near`.
-double ClockAngle(QPointF v, double near = 0) {
-    double a = std::atan2(v.x(), -v.y()) * 180 / Pi;
-    while (a - near > 180) a -= 360;
-    while (a - near < -180) a += 360;
-    return a;
-}
-
-double Length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+using kit::ClockAngle;
+using kit::Length;
 
 Label& AddText(design::Document& doc, int16_t index, const QString& caption, double points,
                const TextShape& shape, OleColor colour = Black) {
