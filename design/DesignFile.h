@@ -17,8 +17,9 @@ inline const QString DesignFileSuffix = QStringLiteral("orbl");
 constexpr qint64 MaxDesignFileBytes = qint64(1) << 30;
 
 // The newest version read. A design is written as the oldest version that holds it: version 1
-// unless a caption is turned or arched, which only version 2 knows.
-constexpr int DesignFileVersion = 2;
+// unless a caption is turned or arched, which only version 2 knows, or it holds a track list,
+// which only version 3 knows.
+constexpr int DesignFileVersion = 3;
 constexpr int PlainDesignFileVersion = 1;
 
 // Limits on what a file may hold; anything beyond them is refused as a whole. They lie

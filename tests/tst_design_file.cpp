@@ -697,8 +697,10 @@ private slots:
         QTest::newRow("format missing")
             << Edited(Top(QStringLiteral("format"), QJsonValue::Undefined))
             << "not a Quennard Orbelline Design file";
-        QTest::newRow("newer version") << Edited(Top(QStringLiteral("version"), 3))
-                                       << "newer version of the program (design file version 3";
+        QTest::newRow("newer version")
+            << Edited(Top(QStringLiteral("version"), design::DesignFileVersion + 1))
+            << QStringLiteral("newer version of the program (design file version %1")
+                   .arg(design::DesignFileVersion + 1);
         QTest::newRow("version as a string")
             << Edited(Top(QStringLiteral("version"), QStringLiteral("1")))
             << "'version' must be a whole number";
