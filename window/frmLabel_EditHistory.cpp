@@ -41,11 +41,10 @@ bool frmLabel::eventFilter(QObject* watched, QEvent* event) {
                 // The same hit test the surface routes the press by: the element it reaches
                 // is the one Delete and the arrow keys act on from now on.
                 const auto* press = static_cast<QMouseEvent*>(event);
-                WindowlessControl* hit = Doc.Surface.HitTest(press->position());
-                if (dynamic_cast<Label*>(hit))
-                    LastPressed = ElementKind::Text;
-                else if (dynamic_cast<ImageControl*>(hit))
-                    LastPressed = ElementKind::Picture;
+                if (const auto element = Doc.Find(Doc.Surface.HitTest(press->position())))
+                    std::visit([this]<class Control>(
+                                   Control*) { LastPressed = design::KindOfControl<Control>{}; },
+                               *element);
             }
             break;
         case QEvent::MouseButtonRelease:
