@@ -32,6 +32,7 @@ void frmLabel::CreateStepBoundaries() {
     // Leaving the saved design and coming back to it by undo or redo is told by the stack.
     Saved.Marked = [this] { History.MarkSaved(); };
     History.Applied = [this] { AfterDesignReplaced(); };
+    History.SetPictureLimit(design::DesignHistory::PictureBytesSetting());
 }
 
 bool frmLabel::eventFilter(QObject* watched, QEvent* event) {
