@@ -57,6 +57,7 @@ QPointF Nearest(const QRectF& r, QPointF p) {
 class TestTrackLists : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void layoutGeometry_data();
     void layoutGeometry();
     void fileForm();
@@ -189,6 +190,19 @@ DesignData WithList(TrackListLayout layout) {
 }
 
 }  // namespace
+
+// ORBELLINE_WRITE_DESIGNS=1 writes the committed seed design with track lists (read back byte
+// for byte, and fuzzed, with the other committed designs).
+void TestTrackLists::initTestCase() {
+    if (!qEnvironmentVariableIntValue("ORBELLINE_WRITE_DESIGNS")) return;
+    DesignData d = WithList(TrackListLayout::Ring);
+    TrackListItem box = SampleList(TrackListLayout::Box);
+    box.index = 2;
+    box.heading = true;
+    d.items.push_back(box);
+    d.state.NextTrackListIndex = 3;
+    WriteDesignFile(QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs/tracks.orbl"), d);
+}
 
 // A design with a track list is written as version 3 and reads back equal; one without keeps
 // its older version and its counters as they were.
