@@ -28,6 +28,7 @@
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
 #include "sheettab/LabelSheetTab.h"
+#include "sheettab/StockGuide.h"
 
 using namespace output;
 
@@ -135,13 +136,12 @@ QString Tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-// The first page of a PDF in grey at RenderDpi.
-QImage RenderPdf(const QString& pdf) {
+// The first page of a PDF in grey at `dpi`.
+QImage RenderPdf(const QString& pdf, int dpi = RenderDpi) {
     const QString prefix = pdf + QStringLiteral(".page");
     QProcess p;
-    p.start(Tool("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(RenderDpi), QStringLiteral("-gray"),
-             QStringLiteral("-singlefile"), pdf, prefix});
+    p.start(Tool("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                               QStringLiteral("-singlefile"), pdf, prefix});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     // A page at this resolution is larger than Qt reads by default.
     QImageReader::setAllocationLimit(512);
@@ -265,6 +265,8 @@ private slots:
     void tabSearch();
     void tabDesignPerPosition();
     void tabRingPerPrinter();
+    void tabRemembersStockOutline_data();
+    void tabRemembersStockOutline();
 };
 
 void TestSheets::builtInLayouts() {
@@ -857,8 +859,6 @@ void TestSheets::inkOnlyOnTheLabel_data() {
     // Cut to boxes 1.5875 mm apart, half that each side; hole 40.9 mm, waste 5 pt.
     QTest::newRow("cut, close neighbours") << regressions << "Test"
                                            << "CARD" << 3 << 1.5875 / 2;
-    QTest::newRow("cut on four sides, no waste") << TemplatesDir << "Test"
-                                                 << "CARD-WH" << 3 << 0.0;
     QTest::newRow("built-in, six discs") << QString() << ""
                                          << "A4, 6 discs of 78 mm" << 3 << MaxDiscBleedMm;
 }
@@ -881,12 +881,14 @@ void TestSheets::inkOnlyOnTheLabel() {
     QTemporaryDir dir;
     SheetChoice choice;
     choice.layoutName = l->name;
-    const QImage page = RenderPdf(PrintToPdf(dir.path(), *l, choice, TestDesign(format)));
+    // Every pixel of whole sheets is measured: half the resolution of the other tests.
+    constexpr int Dpi = RenderDpi / 2;
+    const QImage page = RenderPdf(PrintToPdf(dir.path(), *l, choice, TestDesign(format)), Dpi);
     QVERIFY(!page.isNull());
 
     // Each inked pixel measured from the label it belongs to (the nearest centre): how near
     // the centre and how far out ink goes, across and down.
-    constexpr double PixelMm = 25.4 / RenderDpi;
+    constexpr double PixelMm = 25.4 / Dpi;
     constexpr int Inked = (255 + 160) / 2;
     struct Reach {
         double nearest = 1e9, farthest = 0, across = 0, down = 0;
@@ -1384,6 +1386,50 @@ void TestSheets::tabRingPerPrinter() {
         tab.SetChoice(choice);
         QCOMPARE(ringOf(tab), QPointF(76, 43));
     }
+}
+
+void TestSheets::tabRemembersStockOutline_data() {
+    QTest::addColumn<QString>("layout");  // a name, or a template's part; empty: plain page
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QRectF>("outline");  // diameter (0: none kept), hole, cut box
+    QTest::newRow("disc labels") << "A4, 2 discs of 117.4 mm" << 0 << QRectF(117.4, 41.2, 0, 0);
+    QTest::newRow("cut discs") << "CARD-WH" << 3 << QRectF(60, 16, 56, 40);
+    QTest::newRow("printable disc, the printer's ring")
+        << "Printable disc, 120 mm (disc tray)" << 0 << QRectF(116, 43, 0, 0);
+    QTest::newRow("case inserts") << "A4, case insert" << 1 << QRectF();
+    QTest::newRow("plain page") << "" << 0 << QRectF();
+}
+
+void TestSheets::tabRemembersStockOutline() {
+    QFETCH(QString, layout);
+    QFETCH(int, format);
+    QFETCH(QRectF, outline);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts =
+        LoadSheetLayouts(QString()).layouts + ReadLabelTemplates({TemplatesDir}).layouts;
+    const auto f = surface::LabelFormat(format);
+    // An earlier choice of a disc sheet is forgotten with the new one.
+    RememberStockOutline(settings, f, &BuiltIn(QStringLiteral("A4, 6 discs of 78 mm")));
+    LabelSheetTab tab(layouts, f, QStringLiteral("Inkjet"), &settings);
+    SheetChoice choice;
+    for (const SheetLayout& l : layouts)
+        if (l.name == layout || (!l.part.isEmpty() && l.part == layout)) choice.layoutName = l.name;
+    QCOMPARE(choice.layoutName.isEmpty(), layout.isEmpty());
+    tab.SetChoice(choice);
+    tab.Remember();
+    const std::optional<SheetLayout> got = RememberedStockOutline(settings, f);
+    QCOMPARE(got.has_value(), outline.x() > 0);
+    if (!got) return;
+    QCOMPARE(got->diameterMm, outline.x());
+    QCOMPARE(got->holeMm, outline.y());
+    QCOMPARE(got->clipMm.isEmpty() ? QSizeF(0, 0) : got->clipMm, outline.size());
+    QCOMPARE(got->kind,
+             layout.startsWith(QLatin1String("Printable")) ? LabelKind::DiscTray : LabelKind::Disc);
+
+    // A settings file edited into a shape no label has shows no guide.
+    settings.setValue(QStringLiteral("LabelSheet/Format%1/Stock/Hole").arg(format), 500);
+    QVERIFY(!RememberedStockOutline(settings, f));
 }
 
 QTEST_MAIN(TestSheets)

@@ -157,6 +157,7 @@ void frmLabel::PrintDesign() {
     const std::optional<output::SheetChoice> choice = tab.Choice(&problem);
     if (!choice) throw RuntimeError(err::InvalidPropertyValue, problem);
     tab.Remember();
+    ShowStockGuide();
     BusyCursor busy;
     if (const output::SheetLayout* layout = tab.ChosenLayout(); layout && !choice->IsPlainPage()) {
         output::PrintSheets(printer, *layout, *choice, tab.Designs(), PrinterContext);
