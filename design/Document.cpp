@@ -1,6 +1,7 @@
 #include "design/Document.h"
 
 #include "basics/RuntimeError.h"
+#include "forms/FaceFont.h"
 #include "surface/LabelGeometry.h"
 
 namespace design {
@@ -33,7 +34,7 @@ Document::Document() {
     auto label = std::make_unique<Label>(&Surface);
     label->SetAutoSize(true);
     label->SetBackStyle(backstyle::Transparent);
-    label->SetFont(QFont(QStringLiteral("Tahoma"), 12));
+    label->SetFont(forms::FaceFont(12));
     label->SetCaption(QStringLiteral("Text"));
     label->SetVisible(false);
     lblCD.SetTemplate(std::move(label));
