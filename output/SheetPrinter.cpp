@@ -135,9 +135,18 @@ QPageLayout PageLayoutOn(QPagedPaintDevice& device, const SheetLayout& layout) {
 QPointF BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout& layout) {
     auto* printer = dynamic_cast<QPrinter*>(&device);
     // The labels are placed from the paper's corner, not from the printable area's.
-    if (printer) printer->setFullPage(true);
     const QPageLayout page = PageLayoutOn(device, layout);
-    device.setPageLayout(page);
+    if (printer) {
+        printer->setFullPage(true);
+        // A printer's driver takes a whole page layout only in a size it lists, with margins
+        // it can print, or where it takes any size; otherwise Qt keeps the dialog's paper
+        // without a word. The size alone it takes as asked (one it does not list goes out as
+        // a custom size), and a full page needs no margins.
+        printer->setPageOrientation(QPageLayout::Portrait);
+        printer->setPageSize(page.pageSize());
+    } else {
+        device.setPageLayout(page);
+    }
     const QSizeF pageMm = page.fullRect(QPageLayout::Millimeter).size();
     const QPointF shift = layout.kind == LabelKind::DiscTray
                               ? QPointF(pageMm.width() - layout.paperMm.width(),
