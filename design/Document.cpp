@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "basics/RuntimeError.h"
+#include "forms/FaceFont.h"
 #include "surface/LabelGeometry.h"
 
 namespace design {
@@ -35,7 +36,7 @@ Document::Document() {
     auto label = std::make_unique<Label>(&Surface);
     label->SetAutoSize(true);
     label->SetBackStyle(backstyle::Transparent);
-    label->SetFont(QFont(QStringLiteral("Tahoma"), 12));
+    label->SetFont(forms::FaceFont(12));
     label->SetCaption(QStringLiteral("Text"));
     label->SetVisible(false);
     lblCD.SetTemplate(std::move(label));

@@ -326,7 +326,9 @@ void TestTrackLists::cancelledInsertLeavesNothing() {
     QVERIFY(w.Doc.IsEmpty());
 
     const QString source = kit::Write(dir_, QStringLiteral("two.txt"), "First 1:00\nSecond 2:00\n");
-    QVERIFY(w.TrackLists->InsertTrackListFrom({source}, std::nullopt));
+    lw.dialogs().AnswerOpen(source);
+    kit::ClickToolbar(lw, "kPicture");
+    QVERIFY(w.lstTracks.IsLoaded(1));
     const TrackListItem before = TrackListKind::ValueOf(w.lstTracks(1));
     lw.dialogs().AnswerForm([](QDialog& dialog) {
         auto* form = qobject_cast<frmTrackList*>(&dialog);
@@ -336,7 +338,7 @@ void TestTrackLists::cancelledInsertLeavesNothing() {
         form->txtSize->setValue(20);
         return false;
     });
-    w.TrackLists->EditTrackList();
+    w.mnuTrackList_Click();
     QCOMPARE(TrackListKind::ValueOf(w.lstTracks(1)), before);
 }
 
@@ -370,7 +372,8 @@ void TestTrackLists::dropAndTypeList() {
 
     const QString missing = dir_.filePath(QStringLiteral("gone.cue"));
     const DesignData before = w.Doc.Data();
-    QVERIFY(!w.TrackLists->InsertTrackListFrom({missing}, std::nullopt));
+    lw.dialogs().AnswerOpen(missing);
+    kit::ClickToolbar(lw, "kPicture");
     const auto boxes = lw.dialogs().CallsOf("MsgBox");
     QVERIFY(!boxes.empty());
     QVERIFY(boxes.back().text.contains(QStringLiteral("gone.cue")));

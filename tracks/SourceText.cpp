@@ -32,9 +32,11 @@ QString DecodeCp1252(const QByteArray& bytes) {
 
 void Fail(const QString& path, const QString& readAs, int line, const QString& cause) {
     const QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
+    // A cause from elsewhere (Qt's XML reader) may end its sentence itself.
+    const QString text = cause.endsWith(u'.') ? cause.chopped(1) : cause;
     throw basics::RuntimeError(basics::err::InvalidFileFormat,
                                QStringLiteral("Cannot read '%1' as %2: %3%4.")
-                                   .arg(QDir::toNativeSeparators(path), readAs, where, cause));
+                                   .arg(QDir::toNativeSeparators(path), readAs, where, text));
 }
 
 QString DecodeText(const QByteArray& bytes, const QString& path, const QString& readAs) {
