@@ -325,7 +325,9 @@ void TestTrackLists::cancelledInsertLeavesNothing() {
     QCOMPARE(w.History.Stack().index(), steps);
     QVERIFY(w.Doc.IsEmpty());
 
-    const QString source = kit::Write(dir_, QStringLiteral("two.txt"), "First 1:00\nSecond 2:00\n");
+    const QString source =
+        kit::Write(dir_, QStringLiteral("two.m3u"),
+                   "#EXTM3U\n#EXTINF:60,First\nfirst.mp3\n#EXTINF:120,Second\nsecond.mp3\n");
     lw.dialogs().AnswerOpen(source);
     kit::ClickToolbar(lw, "kPicture");
     QVERIFY(w.lstTracks.IsLoaded(1));
