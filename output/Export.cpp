@@ -88,8 +88,8 @@ QByteArray PdfBytes(const design::Document& document, const QString& fileName, d
         if (surface::IsPiece(document.Format)) {
             // A PDF page measures whole points: the piece goes in its middle, so that each
             // edge lies within a quarter point of the page's.
-            const QSizeF page = QSizeF(pdf.pageLayout().fullRectPoints().size()) *
-                                basics::MillimetresPerPoint;
+            const QSizeF page =
+                QSizeF(pdf.pageLayout().fullRectPoints().size()) * basics::MillimetresPerPoint;
             const QSizeF frame = PageFrame(document, bleedMm).size() * basics::MillimetresPerPixel;
             const double dotsPerMm = pdf.resolution() / basics::MillimetresPerInch;
             painter.translate((page.width() - frame.width()) / 2 * dotsPerMm,
