@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "basics/LargePages.h"
 #include "basics/RuntimeError.h"
 
 namespace basics {
@@ -31,9 +32,7 @@ QString NotARegularFile(mode_t mode) {
     return QStringLiteral("it is not a regular file");
 }
 
-constexpr std::size_t LargePage = std::size_t(2) << 20;
-// Below this a file takes too few pages for the faults to matter.
-constexpr qint64 LargeFileBytes = qint64(4) << 20;
+constexpr auto LargePage = std::size_t(LargePageBytes);
 
 // Anonymous memory in whole large pages, starting on one.
 class LargePages {
@@ -126,7 +125,7 @@ void ReadRegularFileBriefly(const QString& fileName, qint64 maxBytes, int errorN
                             const std::function<void(const QByteArray&)>& use) {
     ReadChecked(
         fileName, maxBytes, errorNumber, readAs, [&](QFile& file, qint64 size, const auto& fail) {
-            if (size < LargeFileBytes) {
+            if (size < LargeBufferBytes) {
                 const QByteArray bytes = file.readAll();
                 if (file.error() != QFileDevice::NoError) fail(file.errorString().toLower());
                 if (bytes.size() > maxBytes)

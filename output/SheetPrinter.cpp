@@ -274,6 +274,33 @@ QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& posit
     return effective;
 }
 
+std::optional<QList<int>> PositionsForDesigns(qsizetype designs, const SheetLayout& layout,
+                                              const QList<int>& positions, QString* why) {
+    QList<int> chosen = EffectivePositions(layout, positions);
+    if (designs <= 1) return chosen;
+    if (positions.isEmpty()) {
+        if (designs > chosen.size()) {
+            *why = QStringLiteral(
+                       "%1 designs do not fit the %2 positions of the label sheet "
+                       "\"%3\"")
+                       .arg(designs)
+                       .arg(chosen.size())
+                       .arg(layout.name);
+            return std::nullopt;
+        }
+        return chosen.mid(0, designs);
+    }
+    if (designs != chosen.size()) {
+        *why = QStringLiteral(
+                   "%1 designs for %2 positions: give one design for each chosen "
+                   "position")
+                   .arg(designs)
+                   .arg(chosen.size());
+        return std::nullopt;
+    }
+    return chosen;
+}
+
 QTransform DesignToPaperMm(const SheetLayout& layout, int position,
                            const SheetCalibration& calibration, QPointF designCentrePx) {
     return QTransform::fromTranslate(-designCentrePx.x(), -designCentrePx.y()) *

@@ -93,6 +93,12 @@ QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double g
 // positions that the layout does not have are dropped.
 QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& positions);
 
+// The positions `designs` designs print on: one design on every chosen position, several on
+// the chosen positions in order, one each (none chosen: the first ones). Nothing, with the
+// cause in `why`, when several designs and their positions differ in number.
+std::optional<QList<int>> PositionsForDesigns(qsizetype designs, const SheetLayout& layout,
+                                              const QList<int>& positions, QString* why);
+
 // Maps the design frame's pixels to millimetres on the paper for a position (1-based):
 // the design's centre lands on the label's centre plus the offsets, at true size
 // (96 pixels to the inch) times the scale.

@@ -5,6 +5,8 @@ orbelline_packages=(
   g++ cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev zlib1g-dev
   libjpeg62-turbo-dev
+  # Audio files' tags and lengths for track lists.
+  libtag1-dev
   libbenchmark-dev
   # The installed label templates that the template reader is tested on.
   glabels-data

@@ -1024,10 +1024,10 @@ void TestSheets::designFilesOnASheet() {
           {QStringLiteral("b.orbl"), &light},
           {QStringLiteral("c.orbl"), &dark}},
          {},
-         QStringLiteral("3 designs do not go on 2 positions")},
+         QStringLiteral("3 designs do not fit the 2 positions")},
         {{{QStringLiteral("a.orbl"), &dark}, {QStringLiteral("b.orbl"), &light}},
          {2},
-         QStringLiteral("2 designs do not go on 1 positions")},
+         QStringLiteral("2 designs for 1 positions")},
     };
     for (const Refused& r : refused) {
         const QString out = dir.filePath(QStringLiteral("refused.pdf"));

@@ -10,7 +10,9 @@
 
 #include "basics/RuntimeError.h"
 #include "basics/Units.h"
+#include "basics/Version.h"
 #include "forms/DialogService.h"
+#include "forms/FaceFont.h"
 #include "output/Render.h"
 #include "surface/LabelGeometry.h"
 #include "surface/LabelPictures.h"
@@ -75,7 +77,7 @@ frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
     // A fixed border with the close box and the system menu, no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(forms::FaceFont(8));
     CreateControls();
     CreateToolbars();
     BindEvents();
@@ -281,11 +283,7 @@ bool frmLabel::Form_Load() {
 }
 
 void frmLabel::LoadSteps() {
-    setWindowTitle(QStringLiteral("%1 %2.%3.%4")
-                       .arg(windowTitle())
-                       .arg(ORBELLINE_VERSION_MAJOR)
-                       .arg(ORBELLINE_VERSION_MINOR)
-                       .arg(ORBELLINE_VERSION_PATCH));
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + Version());
 
     LayOutSurface();
     picBG->SetBackColor(White);

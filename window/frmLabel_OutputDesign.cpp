@@ -139,8 +139,7 @@ void frmLabel::PrintDesign() {
         // A dialog of its own: the window's open dialog keeps its settings.
         CommonDialog open;
         open.DialogTitle = QStringLiteral("Design for the position");
-        open.Filter = design::DesignFileDescription + QStringLiteral(" (*.") +
-                      design::DesignFileSuffix + QStringLiteral(")|*.") + design::DesignFileSuffix;
+        open.Filter = design::DesignFileFilter;
         open.Flags = ofn::FileMustExist | ofn::HideReadOnly;
         open.CancelError = false;
         open.ShowOpen();
