@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "design/DesignHistory.h"
 #include "design/Document.h"
@@ -136,6 +137,9 @@ public:
     // A mask over the surface: a format's template picture with its window cut to the label.
     static forms::PictureBox* MakeMask(QWidget* parent, const QString& name,
                                        surface::LabelFormat format, surface::Template which);
+    // Shows on the surface, as a thin guide that never prints, the edges of the label stock
+    // last chosen for the format in the print dialog; nothing while none is remembered.
+    void ShowStockGuide();
 
     // --- Commands -------------------------------------------------------------------
     void Toolbar1_ButtonClick(const QString& Key);
@@ -294,4 +298,5 @@ private:
     void EnableKeyCommands(bool on);  // frmLabel_KeyboardCommands.cpp
 
     bool unloaded_ = false;
+    std::optional<output::SheetLayout> stockGuide_;  // the outline ShowStockGuide shows
 };

@@ -6,10 +6,12 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "basics/Units.h"
+#include "sheettab/StockGuide.h"
 #include "surface/LabelFormat.h"
 #include "surface/LabelPictures.h"
 #include "window/frmLabel.h"
@@ -93,6 +95,7 @@ void frmLabel::ShowFormat() {
         piece ? QString::fromLatin1(surface::FormatOf(format).name) + QLatin1Char(' ') : QString());
     PieceFormats->setToolButtonStyle(piece ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     PlacePieceFormats();
+    ShowStockGuide();
 }
 
 frmLabel::PieceMasks& frmLabel::PieceMasksOf(surface::LabelFormat format) {
@@ -157,6 +160,20 @@ void frmLabel::PlacePieceFormats() {
     const int width = std::max(PieceFormats->sizeHint().width(), Toolbar1->width() - left);
     PieceFormats->setGeometry(left, 0, width, Toolbar1->height());
     PieceFormats->raise();
+}
+
+void frmLabel::ShowStockGuide() {
+    QSettings settings;
+    // A case piece is cut along its own edge: no stock outline is remembered for it.
+    std::optional<output::SheetLayout> outline =
+        surface::IsPiece(Doc.Format) ? std::nullopt : RememberedStockOutline(settings, Doc.Format);
+    const bool same =
+        outline.has_value() == stockGuide_.has_value() &&
+        (!outline ||
+         (outline->kind == stockGuide_->kind && outline->diameterMm == stockGuide_->diameterMm &&
+          outline->holeMm == stockGuide_->holeMm && outline->clipMm == stockGuide_->clipMm));
+    stockGuide_ = std::move(outline);
+    if (!same) picBG->update();
 }
 
 double frmLabel::NewElementTop() const {
