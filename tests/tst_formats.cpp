@@ -244,7 +244,9 @@ private slots:
         for (QAction* a : w.PieceFormats->menu()->actions())
             if (a->data().toInt() == int(format)) entry = a;
         QVERIFY(entry);
-        QVERIFY(w.PieceFormats->x() >= w.Picture1->x() + w.Picture1->width());
+        // After the block of option buttons, never over it.
+        QVERIFY(w.PieceFormats->mapTo(&w, QPoint()).x() >=
+                w.Option4->mapTo(&w, QPoint(w.Option4->width(), 0)).x());
         entry->trigger();
 
         QCOMPARE(w.Doc.Format, format);
