@@ -1,6 +1,7 @@
 #include "design/TrackListElement.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <cmath>
 
 #include "basics/Units.h"
@@ -63,6 +64,22 @@ TrackListItem DefaultTrackList(surface::LabelFormat format) {
     t.frame = QRectF(std::round(box.left()) * twips, std::round(box.top()) * twips,
                      std::round(box.width()) * twips, std::round(box.height()) * twips);
     return t;
+}
+
+void PutTrackList(DesignData& design, const tracks::TrackList& list) {
+    TrackListItem* first = nullptr;
+    for (Item& item : design.items)
+        if (auto* t = std::get_if<TrackListItem>(&item); t && (!first || t->index < first->index))
+            first = t;
+    if (first) {
+        first->list = list;
+        return;
+    }
+    TrackListItem added = DefaultTrackList(design.format);
+    added.index = 1;  // no other list holds it
+    added.list = list;
+    design.items.push_back(added);
+    design.state.NextTrackListIndex = std::max<int16_t>(design.state.NextTrackListIndex, 2);
 }
 
 int TrackListKind::FileVersion(const TrackListItem&) {

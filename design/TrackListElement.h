@@ -15,6 +15,7 @@
 namespace design {
 
 class Document;
+struct DesignData;
 class FileWriter;
 class FileReader;
 struct TrackListKind;
@@ -61,6 +62,11 @@ struct TrackListKind {
 // on a disc, in a box over most of the insert on a case (the box kept on a disc too, for a
 // change of layout).
 TrackListItem DefaultTrackList(surface::LabelFormat format);
+
+// Gives a design's first track list (the lowest index) the rows and heading of `list`; a
+// design without one gets a new list in its format's default layout and place, above the
+// other elements.
+void PutTrackList(DesignData& design, const tracks::TrackList& list);
 
 // Limits on what a file's track list may hold.
 constexpr int MaxTrackRows = 999;
