@@ -110,12 +110,16 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 maxBytes, int errorNu
                            const QString& readAs) {
     return ReadChecked(
         fileName, maxBytes, errorNumber, readAs, [&](QFile& file, qint64, const auto& fail) {
-            const QByteArray bytes = file.readAll();
+            QByteArray bytes = file.readAll();
             if (file.error() != QFileDevice::NoError) fail(file.errorString().toLower());
             // A file that grew since it was asked about is held to the same limit.
             if (bytes.size() > maxBytes)
                 fail(
                     QStringLiteral("the file is too large (more than %1 MiB)").arg(maxBytes >> 20));
+            // readAll grows its buffer as it reads and leaves it that large: for a photograph
+            // kept with its picture, nearly twice the file (heaptrack, 20 photographs of
+            // 2.3 MB: 84 MB where 47 MB do).
+            bytes.squeeze();
             return bytes;
         });
 }

@@ -18,6 +18,9 @@ orbelline_packages=(
   dpkg-dev file lintian
   # The desktop files' validators and the MIME database (tests "install" and "package").
   desktop-file-utils appstream shared-mime-info libxml2-utils
+  # The private print system that tst_print_system prints through (tests/cups): the scheduler
+  # and its tools, ipptool to read jobs back, Gutenprint for a printer with a disc tray.
+  cups cups-client cups-ipp-utils printer-driver-gutenprint
 )
 
 orbelline_install_deps() {

@@ -13,6 +13,7 @@
 #include "forms/DialogService.h"
 #include "forms/FaceFont.h"
 #include "output/Render.h"
+#include "sheettab/StockGuide.h"
 #include "surface/LabelGeometry.h"
 #include "surface/LabelPictures.h"
 #include "surface/SurfaceGeometry.h"
@@ -105,6 +106,8 @@ void frmLabel::CreateControls() {
     picBG->PaintOverride = [this](QPainter& painter, const QRect& clip) {
         output::Render(painter, Doc, clip, {.target = imaging::RenderTarget::Screen},
                        {.labelEdges = false});
+        // Over the design on the screen alone: the outputs render the document, not this.
+        if (stockGuide_) PaintStockGuide(painter, *stockGuide_, surface::LabelCentre(Doc.Format));
     };
 
     // Children of the surface, bottom to top: picCD, txtCD, the handles, picJewel,

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "design/DesignHistory.h"
 #include "design/Document.h"
@@ -129,6 +130,9 @@ public:
 
     // --- Label formats (frmLabel_FormatSelection.cpp) ------------------------------------
     void SelectFormat(surface::LabelFormat format);  // the option buttons' click handlers
+    // Shows on the surface, as a thin guide that never prints, the edges of the label stock
+    // last chosen for the format in the print dialog; nothing while none is remembered.
+    void ShowStockGuide();
 
     // --- Commands -------------------------------------------------------------------
     void Toolbar1_ButtonClick(const QString& Key);
@@ -276,4 +280,5 @@ private:
     void EnableKeyCommands(bool on);  // frmLabel_KeyboardCommands.cpp
 
     bool unloaded_ = false;
+    std::optional<output::SheetLayout> stockGuide_;  // the outline ShowStockGuide shows
 };
