@@ -147,6 +147,11 @@ void LabelSheetTab::Build() {
     txtPositions_ = new QLineEdit;
     txtPositions_->setObjectName(QStringLiteral("txtPositions"));
     txtPositions_->setPlaceholderText(QStringLiteral("for example 1,2 or 3-6"));
+    // Wide enough for its hint: beside the preview the column is narrow, and a cut hint
+    // ("for e...") tells the user nothing.
+    txtPositions_->setMinimumWidth(
+        txtPositions_->fontMetrics().horizontalAdvance(txtPositions_->placeholderText()) +
+        txtPositions_->sizeHint().height());
     lblProblem_ = new QLabel;
     lblProblem_->setWordWrap(true);
     QPalette warning = lblProblem_->palette();
@@ -241,13 +246,13 @@ void LabelSheetTab::Build() {
     grid->addWidget(caption(QStringLiteral("Sheets:"), spnSheets_), 5, 0);
     grid->addWidget(spnSheets_, 5, 1);
     grid->addWidget(grpCalibration_, 6, 0, 1, 2);
+    // A printable disc (one position) and a sheet of several positions never ask for both
+    // groups at once: they share one place, as tall as the taller, so that the expanded
+    // print dialog still fits a 1024-pixel screen.
     grid->addWidget(grpRing_, 7, 0, 1, 2);
+    grid->addWidget(grpDesigns_, 7, 0, 1, 2);
     grid->setRowStretch(8, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(preview_, 0, Qt::AlignHCenter);
-    right->addWidget(grpDesigns_);
-    right->addStretch(1);
-    grid->addLayout(right, 3, 2, 6, 1);
+    grid->addWidget(preview_, 3, 2, 6, 1, Qt::AlignHCenter | Qt::AlignTop);
     grid->setColumnStretch(1, 1);
 
     auto refresh = [this] { Refresh(); };

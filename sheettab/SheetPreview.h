@@ -14,7 +14,7 @@ public:
     // The preview's fixed size in logical pixels: large enough to tell the designs on the
     // labels apart (a sheet's long side gets at least 240 pixels), and the same for every
     // sheet, so that the page around it keeps its size.
-    static constexpr QSize Room{240, 320};
+    static constexpr QSize Room{240, 240};
 
     explicit SheetPreview(QWidget* parent = nullptr);
 
