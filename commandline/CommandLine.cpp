@@ -41,14 +41,17 @@ struct Options {
                                  QStringLiteral("The sheet's positions to print, e.g. 1,2 or "
                                                 "1-3 (default: all)."),
                                  QStringLiteral("list")};
+    QCommandLineOption bleed{QStringLiteral("bleed"),
+                             QStringLiteral("Draws a case piece's PNG or PDF 3 mm beyond its "
+                                            "edges, for a print shop to trim.")};
     QCommandLineOption listSheets{QStringLiteral("list-sheets"),
                                   QStringLiteral("Lists the label sheet layouts, one a line.")};
 };
 
 // The names the arguments of a run without a window begin with.
 const char* const NoWindowOptions[] = {
-    "--export", "--dpi", "--sheet",   "--positions", "--list-sheets", "--help", "--help-all",
-    "-h",       "-?",    "--version", "-v"};
+    "--export", "--dpi",      "--sheet", "--positions", "--bleed",   "--list-sheets",
+    "--help",   "--help-all", "-h",      "-?",          "--version", "-v"};
 
 void SetUp(QCommandLineParser& parser, const Options& o) {
     parser.setApplicationDescription(
@@ -58,7 +61,7 @@ void SetUp(QCommandLineParser& parser, const Options& o) {
                        "arguments."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.listSheets});
+    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.listSheets});
     parser.addPositionalArgument(QStringLiteral("design"),
                                  QStringLiteral("A design file (.orbl) to open or export; "
                                                 "with --sheet, one for each position."),
@@ -125,9 +128,15 @@ int Export(const CommandLine& line) {
         if (!line.sheet.isEmpty()) return ExportSheet(line);
         design::Document document;
         document.Assign(design::ReadDesignFile(line.design));
+        if (line.bleed && !surface::IsPiece(document.Format))
+            return Error(
+                QStringLiteral("--bleed: the design '%1' is a %2 label, which has no "
+                               "bleed; only a case piece has.")
+                    .arg(line.design, QLatin1String(surface::FormatOf(document.Format).name)),
+                CommandLine::Failed);
         output::ExportDesign(document, line.output,
                              output::ExportKindForFile(line.output, output::ExportKind::Bitmap),
-                             line.dpi);
+                             line.dpi, line.bleed ? output::PrintShopBleedMm : 0);
     } catch (const basics::RuntimeError& e) {
         return Error(e.Description(), CommandLine::Failed);
     } catch (const std::exception& e) {
@@ -179,7 +188,7 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     }
 
     if (!parser.isSet(o.exportTo)) {
-        for (const QCommandLineOption* option : {&o.dpi, &o.sheet, &o.positions})
+        for (const QCommandLineOption* option : {&o.dpi, &o.sheet, &o.positions, &o.bleed})
             if (parser.isSet(*option))
                 return Fail(QStringLiteral("--%1 belongs to an export: --export is missing.")
                                 .arg(option->names().first()));
@@ -208,6 +217,17 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
                                "size."));
     } else if (parser.isSet(o.positions)) {
         return Fail(QStringLiteral("--positions needs --sheet."));
+    }
+    if (parser.isSet(o.bleed)) {
+        if (parser.isSet(o.sheet))
+            return Fail(
+                QStringLiteral("--bleed does not go with --sheet: a sheet has a bleed "
+                               "of its own."));
+        if (kind == output::ExportKind::Bitmap)
+            return Fail(QStringLiteral("'%1': --bleed is for a PNG or a PDF; a bitmap is the "
+                                       "whole surface.")
+                            .arg(line.output));
+        line.bleed = true;
     }
     if (parser.isSet(o.dpi)) {
         bool number = false;

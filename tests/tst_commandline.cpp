@@ -343,6 +343,14 @@ private slots:
             << 1 << "absent.orbl";
         QTest::newRow("position beyond the sheet")
             << QStringList{"--export", pdf, "--sheet", sheet, "--positions", "3", good} << 2 << "3";
+        QTest::newRow("bleed on a disc")
+            << QStringList{"--export", pdf, "--bleed", good} << 1 << "Standard label";
+        QTest::newRow("bleed on a bitmap")
+            << QStringList{"--export", dir_.filePath("failed.bmp"), "--bleed", good} << 2
+            << "failed.bmp";
+        QTest::newRow("bleed on a sheet")
+            << QStringList{"--export", pdf, "--sheet", sheet, "--bleed", good} << 2 << "--bleed";
+        QTest::newRow("bleed without export") << QStringList{"--bleed", good} << 2 << "--export";
         QTest::newRow("list with a design")
             << QStringList{"--list-sheets", good} << 2 << "--list-sheets";
         QTest::newRow("missing design")
