@@ -184,7 +184,14 @@ void TrackListControl::Paint(QPainter& painter, const RenderContext&) const {
     QFont font = TrackFont(font_, laid_.pixelSize);
     QFont bold = font;
     bold.setBold(true);
+    // A repaint of a small part of the surface (a drag beside the list) draws only the lines
+    // there; a glyph may stand out of its line's rectangle by a few pixels.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    const double overhang = laid_.pixelSize / 2.0 + 2;
     for (const TrackLine& line : laid_.lines) {
+        if (!clip.isNull() &&
+            !clip.intersects(line.rect.adjusted(-overhang, -overhang, overhang, overhang)))
+            continue;
         painter.setFont(line.bold ? bold : font);
         const int align = (line.align == TrackLine::Align::Left    ? Qt::AlignLeft
                            : line.align == TrackLine::Align::Right ? Qt::AlignRight

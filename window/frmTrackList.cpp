@@ -93,6 +93,9 @@ void frmTrackList::CreateControls() {
     tblRows->setDragDropMode(QAbstractItemView::InternalMove);
     tblRows->invisibleRootItem()->setFlags(tblRows->invisibleRootItem()->flags() |
                                            Qt::ItemIsDropEnabled);
+    // The title takes the room the number and the length leave.
+    tblRows->header()->setStretchLastSection(false);
+    tblRows->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblRows->header()->setSectionResizeMode(Title, QHeaderView::Stretch);
     tblRows->setMinimumSize(480, 240);
     layout->addWidget(tblRows, 1);
@@ -138,7 +141,9 @@ void frmTrackList::CreateControls() {
     sizes->addWidget(new QLabel(QStringLiteral("shrinking down to"), look));
     sizes->addWidget(txtSmallest);
     sizes->addWidget(new QLabel(QStringLiteral("points"), look));
-    lookLayout->addRow(QStringLiteral("&Size:"), sizes);
+    auto* sizeLabel = new QLabel(QStringLiteral("&Size:"), look);
+    sizeLabel->setBuddy(txtSize);
+    lookLayout->addRow(sizeLabel, sizes);
     auto* styles = new QHBoxLayout;
     chkBold = new QCheckBox(QStringLiteral("Bold"), look);
     chkBold->setObjectName(QStringLiteral("chkBold"));
