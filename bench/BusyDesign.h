@@ -66,6 +66,7 @@ public:
     // Where an arched caption is, round the centre.
     double Angle() const { return dragged_->Shape().angle; }
     frmLabel& w() { return window_.w(); }
+    LoadedWindow& window() { return window_; }
 
 private:
     // On a letter of the caption: an arched one is taken by its middle glyph, low in its cell,

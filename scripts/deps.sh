@@ -8,6 +8,8 @@ orbelline_packages=(
   # Audio files' tags and lengths for track lists.
   libtag1-dev
   libbenchmark-dev
+  # The track list benchmark makes its albums and playlists' audio files with these.
+  sox flac lame vorbis-tools
   # The installed label templates that the template reader is tested on.
   glabels-data
   # The Tahoma clone; a font with Chinese glyphs for captions that fall back to it.
