@@ -230,7 +230,11 @@ void Label::Paint(QPainter& painter, const RenderContext& context) const {
             shaped_->Draw(painter, ToQColor(foreColor_), route);
             return;
         }
-        ShapedText(text, layoutFont_, shaped_->Shape(), PixelRect(), Container()->ArcCentre())
+        // As if the values had been typed: a frame fitted to the caption fits the values.
+        QRectF frame = PixelRect();
+        if (autoSize_)
+            frame.setWidth(std::ceil(QFontMetricsF(layoutFont_).horizontalAdvance(text)));
+        ShapedText(text, layoutFont_, shaped_->Shape(), frame, Container()->ArcCentre())
             .Draw(painter, ToQColor(foreColor_), route);
         return;
     }

@@ -106,7 +106,13 @@ void PaintOnPage(QPainter& painter, const design::Document& document, int resolu
     painter.restore();
 }
 
-QImage RenderAtDpi(const design::Document& document, int dpi, int bands) {
+QByteArray WritePdfBytes(
+    const std::function<void(QPdfWriter&, const imaging::RenderContext&)>& draw) {
+    return WritePdf(draw);
+}
+
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands,
+                   const merge::Record* disc) {
     const double scale = dpi / SurfaceDpi;
     const QSize size(int(std::ceil(SurfaceRect.width() * scale)),
                      int(std::ceil(SurfaceRect.height() * scale)));
@@ -142,7 +148,8 @@ QImage RenderAtDpi(const design::Document& document, int dpi, int bands) {
         PaintOnPage(painter, document, dpi,
                     {.target = bands == 1 ? imaging::RenderTarget::Bitmap
                                           : imaging::RenderTarget::BandedImage,
-                     .pictureCache = imaging::PictureCachePolicy::OwnCopies});
+                     .pictureCache = imaging::PictureCachePolicy::OwnCopies,
+                     .record = disc});
     };
     if (bands == 1) {
         drawBand(0);

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "imaging/RenderContext.h"
 #include "output/SheetPrinter.h"
 
 class QPainter;
+class QPdfWriter;
 
 namespace design {
 class Document;
@@ -41,8 +43,16 @@ void PaintOnPage(QPainter& painter, const design::Document& document, int resolu
                  const imaging::RenderContext& context);
 
 // The design drawn at `dpi` into an image that carries that resolution. A large image is
-// drawn in `bands` bands of lines at once, one per core when 0.
-QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0);
+// drawn in `bands` bands of lines at once, one per core when 0. `disc`: the disc of a run
+// whose values the captions show (see imaging::RenderContext).
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0,
+                   const merge::Record* disc = nullptr);
+
+// The bytes of a PDF that `draw` paints (it sets the pages and ends its painter), drawn with
+// the render context it is given: JPEG pictures go in as their files' bytes, or, where that
+// cannot be done, the whole is drawn again from their pixels.
+QByteArray WritePdfBytes(
+    const std::function<void(QPdfWriter&, const imaging::RenderContext&)>& draw);
 
 // The design as the sheet painter wants it: drawn in the frame's pixels, with the label's
 // centre and extent there. The document must outlive what is returned.
