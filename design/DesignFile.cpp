@@ -28,6 +28,7 @@
 #include "basics/RuntimeError.h"
 #include "basics/SaveFile.h"
 #include "basics/Units.h"
+#include "design/DesignFileForm.h"
 
 namespace design {
 
@@ -39,124 +40,6 @@ namespace {
 
 QString Quoted(const QString& fileName) {
     return QStringLiteral("'%1'").arg(fileName);
-}
-
-// --- Writing --------------------------------------------------------------------------------
-//
-// Written by hand rather than through QJsonDocument, which sorts the members by name and
-// formats numbers its own way: the order here reads like the design (what it is, its
-// background, its elements bottom to top) and every number comes back bit for bit.
-
-class Writer {
-public:
-    QByteArray out;
-    // Where the text goes when it is written to a file: in pieces of about PieceBytes, so that
-    // a design of many photographs (the recovery copy is written often) is never held whole.
-    basics::PieceWriter put;
-    static constexpr qsizetype PieceBytes = 1 << 20;
-
-    void Line(int depth, const QByteArray& text) {
-        out.append(QByteArray(depth * 2, ' ')).append(text).append('\n');
-        if (put && out.size() >= PieceBytes) {
-            put(out);
-            out.resize(0);
-        }
-    }
-
-    static QByteArray String(const QString& s) {
-        QByteArray r("\"");
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            const QChar c = s[i];
-            const char16_t u = c.unicode();
-            if (u == '"') {
-                r.append("\\\"");
-            } else if (u == '\\') {
-                r.append("\\\\");
-            } else if (u == '\n') {
-                r.append("\\n");
-            } else if (u == '\t') {
-                r.append("\\t");
-            } else if (u == '\r') {
-                r.append("\\r");
-            } else if (u < 0x20 || u == 0x7F) {
-                r.append(Escape(u));
-            } else if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-                r.append(QStringView(s).mid(i, 2).toUtf8());
-                ++i;
-            } else if (c.isSurrogate()) {
-                // A lone half of a pair has no UTF-8 form; the escape keeps it as it is.
-                r.append(Escape(u));
-            } else {
-                r.append(QStringView(s).mid(i, 1).toUtf8());
-            }
-        }
-        return r.append('"');
-    }
-
-    static QByteArray Escape(char16_t u) {
-        return QByteArray("\\u") + QByteArray::number(u, 16).rightJustified(4, '0');
-    }
-
-    // The shortest text that reads back as the same double.
-    static QByteArray Number(double v) {
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-        return QByteArray(buffer, end - buffer);
-    }
-
-    // A single-precision value (the controls keep their frames in floats), as the shortest
-    // text that a reader parsing doubles, as every JSON reader does, brings back to the same
-    // float. The float's shortest text nearly always does; where rounding twice would land
-    // elsewhere, the float's exact value as a double is written instead.
-    static QByteArray Single(float v) {
-        if (v == 0) v = 0;  // no negative zero: "-0" reads back as the integer 0
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-        double back = 0;
-        std::from_chars(buffer, end, back);
-        if (float(back) == v) return QByteArray(buffer, end - buffer);
-        return Number(double(v));
-    }
-
-    static QByteArray Colour(OleColor c) {
-        const int rgb = int(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-        return "\"#" + QByteArray::number(rgb, 16).toUpper().rightJustified(6, '0') + '"';
-    }
-
-    static QByteArray Bool(bool b) { return b ? "true" : "false"; }
-
-    // A turned or arched caption's shape on one line, with what its kind uses alone.
-    static QByteArray Shape(const TextShape& shape) {
-        const QByteArray angle = "\"angle\": " + Number(shape.angle);
-        if (shape.kind == TextShape::Kind::Turned) return "{\"kind\": \"turned\", " + angle + "}";
-        const char* side = shape.side == TextShape::Side::Top      ? "top"
-                           : shape.side == TextShape::Side::Bottom ? "bottom"
-                                                                   : "auto";
-        return "{\"kind\": \"arched\", \"radius\": " + Number(shape.radius) + ", " + angle +
-               ", \"side\": \"" + side + "\", \"spacing\": " + Number(shape.spacing) + "}";
-    }
-
-    static QByteArray Frame(const QRectF& r) {
-        return "[" + Single(float(r.left())) + ", " + Single(float(r.top())) + ", " +
-               Single(float(r.width())) + ", " + Single(float(r.height())) + "]";
-    }
-
-    // A picture as the bytes of its file; one made in memory has none and is kept as PNG.
-    static QByteArray PictureValue(const Picture& picture) {
-        if (picture.IsEmpty()) return "null";
-        QByteArray bytes = picture.SourceBytes();
-        if (bytes.isEmpty()) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            picture.Image().save(&buffer, "PNG");
-        }
-        return "{\"data\": \"" + bytes.toBase64() + "\"}";
-    }
-};
-
-// Only what its kind uses: the shape as a label keeps it, and as it reads back.
-TextShape Written(const TextItem& t) {
-    return forms::Label::CanonicalShape(t.shape);
 }
 
 // --- Reading --------------------------------------------------------------------------------
@@ -368,11 +251,11 @@ std::optional<MarkedJson> MarkPictures(const QByteArray& bytes) {
 // Reads the JSON tree into a design, checking each value where it is taken. Every refusal
 // is one RuntimeError naming the file, the place and the cause; the design under
 // construction is a local that is dropped with it.
-class Reader {
+class Reader final : public FileReader {
 public:
     explicit Reader(const QString& name) : name_(name) {}
 
-    [[noreturn]] void Fail(const QString& cause) const {
+    [[noreturn]] void Fail(const QString& cause) const override {
         const QString where = place_.isEmpty() ? QString() : place_ + QStringLiteral(": ");
         throw RuntimeError(
             err::InvalidFileFormat,
@@ -443,10 +326,9 @@ public:
         }
         DecodePictures();
         RaiseFirstPictureFault();
-        for (const auto& [item, picture] : placed_) {
-            Picture& into =
-                item < 0 ? d.background : std::get<PictureItem>(d.items[size_t(item)]).picture;
-            into = pictures_[picture].picture;
+        for (const Placed& p : placed_) {
+            Picture& into = p.item < 0 ? d.background : p.slot(d.items[size_t(p.item)]);
+            into = pictures_[p.picture].picture;
         }
         return d;
     }
@@ -465,7 +347,7 @@ private:
         QString saved_;
     };
 
-    static QString Number(double v) { return QString::fromLatin1(Writer::Number(v)); }
+    static QString Number(double v) { return QString::fromLatin1(FileWriter::Number(v)); }
 
     static bool IsInteger(const QJsonValue& v) {
         return v.isDouble() && std::isfinite(v.toDouble()) &&
@@ -474,7 +356,11 @@ private:
 
     // Members the format does not know are refused: a misspelt name would otherwise drop
     // what it holds without a word.
-    void Members(const QJsonObject& o, std::initializer_list<const char*> known) const {
+    void Members(const QJsonObject& o, std::initializer_list<const char*> known) const override {
+        Members(o, std::vector<const char*>(known));
+    }
+
+    void Members(const QJsonObject& o, const std::vector<const char*>& known) const {
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool found = false;
             for (const char* k : known) found = found || it.key() == QLatin1String(k);
@@ -486,23 +372,23 @@ private:
         return s.size() <= 40 ? s : s.left(40) + QStringLiteral("...");
     }
 
-    QJsonValue Get(const QJsonObject& o, const char* key) const {
+    QJsonValue Get(const QJsonObject& o, const char* key) const override {
         const auto it = o.constFind(QLatin1String(key));
         if (it == o.constEnd()) Fail(QStringLiteral("'%1' is missing").arg(QLatin1String(key)));
         return *it;
     }
 
-    QJsonObject Object(const QJsonValue& v, const char* key) const {
+    QJsonObject Object(const QJsonValue& v, const char* key) const override {
         if (!v.isObject()) Fail(QStringLiteral("'%1' must be an object").arg(QLatin1String(key)));
         return v.toObject();
     }
 
-    bool Bool(const QJsonValue& v, const char* key) const {
+    bool Bool(const QJsonValue& v, const char* key) const override {
         if (!v.isBool()) Fail(QStringLiteral("'%1' must be true or false").arg(QLatin1String(key)));
         return v.toBool();
     }
 
-    int Integer(const QJsonValue& v, const char* key, int low, int high) const {
+    int Integer(const QJsonValue& v, const char* key, int low, int high) const override {
         if (!IsInteger(v) || v.toDouble() < low || v.toDouble() > high)
             Fail(QStringLiteral("'%1' must be a whole number from %2 to %3")
                      .arg(QLatin1String(key))
@@ -511,7 +397,7 @@ private:
         return int(v.toDouble());
     }
 
-    QString String(const QJsonValue& v, const char* key, int maxLength) const {
+    QString String(const QJsonValue& v, const char* key, int maxLength) const override {
         if (!v.isString()) Fail(QStringLiteral("'%1' must be a string").arg(QLatin1String(key)));
         const QString s = v.toString();
         if (s.size() > maxLength)
@@ -532,7 +418,7 @@ private:
                            "and \"Mini Disk\""));
     }
 
-    OleColor Colour(const QJsonValue& v, const char* key) const {
+    OleColor Colour(const QJsonValue& v, const char* key) const override {
         const QString s = v.toString();
         bool ok = v.isString() && s.size() == 7 && s[0] == QLatin1Char('#');
         for (int i = 1; ok && i < 7; ++i) ok = isxdigit(s[i].unicode()) && s[i].unicode() < 0x80;
@@ -544,7 +430,12 @@ private:
 
     // Checks a picture and sets it aside for the element `item` (-1: the background); the
     // pictures are decoded together once the whole file has been checked.
-    void PictureValue(const QJsonValue& v, qsizetype item) {
+    void EmbeddedPicture(const QJsonValue& v, imaging::Picture& (*slot)(Item&)) override {
+        PictureValue(v, item_, slot);
+    }
+
+    void PictureValue(const QJsonValue& v, qsizetype item,
+                      imaging::Picture& (*slot)(Item&) = nullptr) {
         if (v.isNull()) return;
         if (!v.isObject()) Fail(QStringLiteral("'picture' must be an object or null"));
         const QJsonObject o = v.toObject();
@@ -568,7 +459,7 @@ private:
             pictures_.push_back({base64, place_, {}, {}, false, {}});
             known = pictureByText_.insert(base64, pictures_.size() - 1);
         }
-        placed_.emplace_back(item, *known);
+        placed_.push_back({item, slot, *known});
     }
 
     // A picture set aside, and what became of it.
@@ -649,7 +540,7 @@ private:
         }
     }
 
-    QRectF Frame(const QJsonValue& v) const {
+    QRectF Frame(const QJsonValue& v) const override {
         const QString expected =
             QStringLiteral(
                 "'frame' must be four numbers [left, top, width, height] in twips, each of at most "
@@ -668,7 +559,7 @@ private:
         return QRectF(f[0], f[1], f[2], f[3]);
     }
 
-    QFont Font(const QJsonValue& v) const {
+    QFont Font(const QJsonValue& v) const override {
         const QJsonObject o = Object(v, "font");
         Members(o, {"family", "size", "bold", "italic", "underline", "strikeout"});
         const QString family = String(Get(o, "family"), "family", MaxFontFamilyLength);
@@ -698,7 +589,7 @@ private:
         return v.toDouble();
     }
 
-    TextShape Shape(const QJsonValue& v) const {
+    TextShape Shape(const QJsonValue& v) const override {
         const QJsonObject o = Object(v, "shape");
         const QJsonValue kind = Get(o, "kind");
         const double anyAngle = std::numeric_limits<double>::max();
@@ -738,54 +629,49 @@ private:
     void Elements(const QJsonValue& v, int version, DesignData& d) {
         if (!v.isArray()) Fail(QStringLiteral("'elements' must be an array"));
         const QJsonArray elements = v.toArray();
+        // The kinds this version knows, by their names.
+        QStringList kinds;
+        ForEachKind([&]<class Kind>(Kind) {
+            if (Kind::FirstFileVersion <= version)
+                kinds.append(QStringLiteral("\"%1\"").arg(QLatin1String(Kind::Noun)));
+        });
         // Indices are unique per kind, so no more than this many can be valid.
-        if (elements.size() > 2 * MaxElementIndex)
+        const qsizetype most = kinds.size() * qsizetype(MaxElementIndex);
+        if (elements.size() > most)
             Fail(QStringLiteral("there are more elements (%1) than a design can hold (%2)")
                      .arg(elements.size())
-                     .arg(2 * MaxElementIndex));
+                     .arg(most));
         d.items.reserve(size_t(elements.size()));
         for (qsizetype n = 0; n < elements.size(); ++n) {
             Scope scope(this, QStringLiteral("element %1 of %2").arg(n + 1).arg(elements.size()));
             if (!elements[n].isObject()) Fail(QStringLiteral("an element must be an object"));
             const QJsonObject e = elements[n].toObject();
             const QJsonValue type = Get(e, "type");
-            if (type == QJsonValue(QLatin1String("text"))) {
-                Members(
-                    e, {"type", "index", "caption", "font", "colour", "frame", "visible", "shape"});
-                TextItem t;
-                t.index = Index(e, textIndices_);
-                t.caption = String(Get(e, "caption"), "caption", MaxCaptionLength);
-                t.font = Font(Get(e, "font"));
-                t.foreColor = Colour(Get(e, "colour"), "colour");
-                t.frame = Frame(Get(e, "frame"));
-                t.visible = Bool(Get(e, "visible"), "visible");
-                const auto shape = e.constFind(QLatin1String("shape"));
-                if (shape != e.constEnd()) {
-                    if (version < 2)
-                        Fail(QStringLiteral("'shape' needs design file version 2 (this file is "
-                                            "version %1)")
-                                 .arg(version));
-                    t.shape = Shape(*shape);
-                }
-                d.items.emplace_back(std::move(t));
-            } else if (type == QJsonValue(QLatin1String("picture"))) {
-                Members(e, {"type", "index", "picture", "frame", "stretch", "visible"});
-                PictureItem p;
-                p.index = Index(e, pictureIndices_);
-                PictureValue(Get(e, "picture"), qsizetype(d.items.size()));
-                p.frame = Frame(Get(e, "frame"));
-                p.stretch = Bool(Get(e, "stretch"), "stretch");
-                p.visible = Bool(Get(e, "visible"), "visible");
-                d.items.emplace_back(std::move(p));
-            } else {
-                Fail(QStringLiteral("'type' must be \"text\" or \"picture\""));
+            item_ = qsizetype(d.items.size());
+            bool known = false;
+            ForEachKind([&]<class Kind>(Kind) {
+                if (known || type != QJsonValue(QLatin1String(Kind::Noun))) return;
+                known = true;
+                if (Kind::FirstFileVersion > version)
+                    Fail(QStringLiteral("%1 elements need design file version %2 (this file is "
+                                        "version %3)")
+                             .arg(QLatin1String(Kind::Noun))
+                             .arg(Kind::FirstFileVersion)
+                             .arg(version));
+                kind_ = KindIndex<Kind>();
+                d.items.emplace_back(Kind::Read(*this, e, version));
+            });
+            if (!known) {
+                const QString last = kinds.takeLast();
+                Fail(QStringLiteral("'type' must be %1 or %2")
+                         .arg(kinds.join(QStringLiteral(", ")), last));
             }
         }
     }
 
-    int16_t Index(const QJsonObject& e, std::set<int>& taken) const {
+    int16_t Index(const QJsonObject& e) override {
         const int index = Integer(Get(e, "index"), "index", 1, MaxElementIndex);
-        if (!taken.insert(index).second)
+        if (!indices_[kind_].insert(index).second)
             Fail(QStringLiteral("index %1 is used by an earlier element of the same kind")
                      .arg(index));
         return int16_t(index);
@@ -793,57 +679,73 @@ private:
 
     void Counters(const QJsonObject& o, DesignData& d) {
         Scope scope(this, QStringLiteral("counters"));
-        Members(o, {"nextText", "nextPicture", "currentText", "currentPicture"});
-        d.state.NextLabelIndex = int16_t(Integer(Get(o, "nextText"), "nextText", 0, MaxCounter));
-        d.state.NextImageIndex =
-            int16_t(Integer(Get(o, "nextPicture"), "nextPicture", 0, MaxCounter));
-        d.state.SelectedLabel =
-            int16_t(Integer(Get(o, "currentText"), "currentText", 0, MaxElementIndex));
-        d.state.SelectedImage =
-            int16_t(Integer(Get(o, "currentPicture"), "currentPicture", 0, MaxElementIndex));
+        // Every kind's next index, then every kind's current element.
+        std::vector<const char*> keys;
+        ForEachKind([&]<class Kind>(Kind) { keys.push_back(Kind::NextKey); });
+        ForEachKind([&]<class Kind>(Kind) { keys.push_back(Kind::CurrentKey); });
+        Members(o, keys);
+        ForEachKind([&]<class Kind>(Kind) {
+            d.state.*Kind::Next =
+                int16_t(Integer(Get(o, Kind::NextKey), Kind::NextKey, 0, MaxCounter));
+        });
+        ForEachKind([&]<class Kind>(Kind) {
+            d.state.*Kind::Selected =
+                int16_t(Integer(Get(o, Kind::CurrentKey), Kind::CurrentKey, 0, MaxElementIndex));
+        });
         // The next insert takes the counter's index: an element already there would be
         // taken over, so every element lies below its counter.
-        auto check = [&](const std::set<int>& indices, int counter, const char* key) {
+        ForEachKind([&]<class Kind>(Kind) {
+            const std::set<int>& indices = indices_[KindIndex<Kind>()];
+            const int counter = d.state.*Kind::Next;
             if (!indices.empty() && *indices.rbegin() >= counter)
                 Fail(QStringLiteral("'%1' is %2, but an element has the index %3; it must be "
                                     "above every index of its kind")
-                         .arg(QLatin1String(key))
+                         .arg(QLatin1String(Kind::NextKey))
                          .arg(counter)
                          .arg(*indices.rbegin()));
-        };
-        check(textIndices_, d.state.NextLabelIndex, "nextText");
-        check(pictureIndices_, d.state.NextImageIndex, "nextPicture");
+        });
     }
 
     QString name_;
     QString place_;
-    std::set<int> textIndices_;
-    std::set<int> pictureIndices_;
+    std::array<std::set<int>, KindCount> indices_;  // the indices read so far, by kind
+    size_t kind_ = 0;                               // the kind of the element being read
     std::vector<QByteArrayView> marked_;  // the pictures' texts that the reader saw as marks
     std::vector<PendingPicture> pictures_;
     QHash<QByteArray, size_t> pictureByText_;
-    std::vector<std::pair<qsizetype, size_t>> placed_;  // (element's item, picture)
+    // Where each picture goes: the element's item (-1: the background) and its place there.
+    struct Placed {
+        qsizetype item;
+        imaging::Picture& (*slot)(Item&);
+        size_t picture;
+    };
+    std::vector<Placed> placed_;
+    qsizetype item_ = -1;  // the element being read
 };
 
 }  // namespace
 
 namespace {
 
-void Serialize(const DesignData& design, Writer& w) {
+void Serialize(const DesignData& design, FileWriter& w) {
     // A design that needs nothing of a newer version stays readable by older programs.
-    const bool shaped = std::any_of(design.items.begin(), design.items.end(), [](const Item& i) {
-        const auto* t = std::get_if<TextItem>(&i);
-        return t && Written(*t).kind != TextShape::Kind::Straight;
-    });
+    int version = PlainDesignFileVersion;
+    for (const Item& item : design.items)
+        version = std::max(
+            version, std::visit(
+                         [](const auto& e) {
+                             return std::max(KindOf<std::decay_t<decltype(e)>>::FileVersion(e),
+                                             KindOf<std::decay_t<decltype(e)>>::FirstFileVersion);
+                         },
+                         item));
     w.Line(0, "{");
-    w.Line(1, "\"format\": " + Writer::String(DesignFileDescription) + ",");
-    w.Line(1, "\"version\": " +
-                  QByteArray::number(shaped ? DesignFileVersion : PlainDesignFileVersion) + ",");
-    w.Line(1, "\"label\": " + Writer::String(QLatin1String(surface::FormatOf(design.format).name)) +
-                  ",");
+    w.Line(1, "\"format\": " + FileWriter::String(DesignFileDescription) + ",");
+    w.Line(1, "\"version\": " + QByteArray::number(version) + ",");
+    w.Line(1, "\"label\": " +
+                  FileWriter::String(QLatin1String(surface::FormatOf(design.format).name)) + ",");
     w.Line(1, "\"background\": {");
-    w.Line(2, "\"colour\": " + Writer::Colour(design.backColor) + ",");
-    w.Line(2, "\"picture\": " + Writer::PictureValue(design.background));
+    w.Line(2, "\"colour\": " + FileWriter::Colour(design.backColor) + ",");
+    w.Line(2, "\"picture\": " + FileWriter::PictureValue(design.background));
     w.Line(1, "},");
     if (design.items.empty()) {
         w.Line(1, "\"elements\": [],");
@@ -851,50 +753,30 @@ void Serialize(const DesignData& design, Writer& w) {
         w.Line(1, "\"elements\": [");
         for (size_t i = 0; i < design.items.size(); ++i) {
             w.Line(2, "{");
-            if (const auto* t = std::get_if<TextItem>(&design.items[i])) {
-                // A font given in pixels has no point size; the labels lay out at 96 dpi.
-                double size = t->font.pointSizeF();
-                if (size <= 0)
-                    size =
-                        t->font.pixelSize() * double(basics::PointsPerInch) / basics::PixelsPerInch;
-                w.Line(3, "\"type\": \"text\",");
-                w.Line(3, "\"index\": " + QByteArray::number(t->index) + ",");
-                w.Line(3, "\"caption\": " + Writer::String(t->caption) + ",");
-                w.Line(3, "\"font\": {");
-                w.Line(4, "\"family\": " + Writer::String(t->font.family()) + ",");
-                w.Line(4, "\"size\": " + Writer::Number(size) + ",");
-                w.Line(4, "\"bold\": " + Writer::Bool(t->font.bold()) + ",");
-                w.Line(4, "\"italic\": " + Writer::Bool(t->font.italic()) + ",");
-                w.Line(4, "\"underline\": " + Writer::Bool(t->font.underline()) + ",");
-                w.Line(4, "\"strikeout\": " + Writer::Bool(t->font.strikeOut()));
-                w.Line(3, "},");
-                w.Line(3, "\"colour\": " + Writer::Colour(t->foreColor) + ",");
-                w.Line(3, "\"frame\": " + Writer::Frame(t->frame) + ",");
-                const TextShape shape = Written(*t);
-                if (shape.kind == TextShape::Kind::Straight) {
-                    w.Line(3, "\"visible\": " + Writer::Bool(t->visible));
-                } else {
-                    w.Line(3, "\"visible\": " + Writer::Bool(t->visible) + ",");
-                    w.Line(3, "\"shape\": " + Writer::Shape(shape));
-                }
-            } else {
-                const auto& p = std::get<PictureItem>(design.items[i]);
-                w.Line(3, "\"type\": \"picture\",");
-                w.Line(3, "\"index\": " + QByteArray::number(p.index) + ",");
-                w.Line(3, "\"picture\": " + Writer::PictureValue(p.picture) + ",");
-                w.Line(3, "\"frame\": " + Writer::Frame(p.frame) + ",");
-                w.Line(3, "\"stretch\": " + Writer::Bool(p.stretch) + ",");
-                w.Line(3, "\"visible\": " + Writer::Bool(p.visible));
-            }
+            std::visit(
+                [&]<class I>(const I& e) {
+                    using Kind = KindOf<I>;
+                    w.Line(3, QByteArray("\"type\": \"") + Kind::Noun + "\",");
+                    w.Line(3, "\"index\": " + QByteArray::number(e.index) + ",");
+                    Kind::Write(w, 3, e);
+                },
+                design.items[i]);
             w.Line(2, i + 1 < design.items.size() ? "}," : "}");
         }
         w.Line(1, "],");
     }
     w.Line(1, "\"counters\": {");
-    w.Line(2, "\"nextText\": " + QByteArray::number(design.state.NextLabelIndex) + ",");
-    w.Line(2, "\"nextPicture\": " + QByteArray::number(design.state.NextImageIndex) + ",");
-    w.Line(2, "\"currentText\": " + QByteArray::number(design.state.SelectedLabel) + ",");
-    w.Line(2, "\"currentPicture\": " + QByteArray::number(design.state.SelectedImage));
+    std::vector<QByteArray> counters;
+    ForEachKind([&]<class Kind>(Kind) {
+        counters.push_back(QByteArray("\"") + Kind::NextKey +
+                           "\": " + QByteArray::number(design.state.*Kind::Next));
+    });
+    ForEachKind([&]<class Kind>(Kind) {
+        counters.push_back(QByteArray("\"") + Kind::CurrentKey +
+                           "\": " + QByteArray::number(design.state.*Kind::Selected));
+    });
+    for (size_t i = 0; i < counters.size(); ++i)
+        w.Line(2, i + 1 < counters.size() ? counters[i] + "," : counters[i]);
     w.Line(1, "}");
     w.Line(0, "}");
 }
@@ -902,7 +784,7 @@ void Serialize(const DesignData& design, Writer& w) {
 }  // namespace
 
 QByteArray SerializeDesign(const DesignData& design) {
-    Writer w;
+    FileWriter w;
     Serialize(design, w);
     return w.out;
 }
@@ -922,7 +804,7 @@ DesignData ReadDesignFile(const QString& fileName) {
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {
     basics::WriteFileAtomically(fileName, [&design](const basics::PieceWriter& put) {
-        Writer w;
+        FileWriter w;
         w.put = put;
         Serialize(design, w);
         put(w.out);

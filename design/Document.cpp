@@ -1,5 +1,7 @@
 #include "design/Document.h"
 
+#include <array>
+
 #include "basics/RuntimeError.h"
 #include "surface/LabelGeometry.h"
 
@@ -9,23 +11,22 @@ using namespace basics;
 using namespace imaging;
 using namespace forms;
 
-bool SamePicture(const Picture& a, const Picture& b) {
-    if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
-    if (a.Handle() == b.Handle()) return true;
-    if (!a.SourceBytes().isEmpty() || !b.SourceBytes().isEmpty())
-        return a.SourceBytes() == b.SourceBytes();
-    return a.Image() == b.Image();
-}
-
-bool PictureItem::operator==(const PictureItem& other) const {
-    return index == other.index && frame == other.frame && stretch == other.stretch &&
-           visible == other.visible && SamePicture(picture, other.picture);
-}
-
 bool DesignData::operator==(const DesignData& other) const {
     return format == other.format && backColor == other.backColor &&
            SamePicture(background, other.background) && items == other.items &&
            state == other.state;
+}
+
+QRectF FrameOf(const WindowlessControl& e) {
+    return QRectF(e.Left(), e.Top(), e.Width(), e.Height());
+}
+
+// Element settings are written only where they differ: an undo step changes one element of
+// many, and each setter repaints (and a font recomputes its metrics).
+void SetFrame(WindowlessControl& e, const QRectF& frame) {
+    e.Move(frame.left(), frame.top());
+    e.SetWidth(frame.width());
+    e.SetHeight(frame.height());
 }
 
 Document::Document() {
@@ -46,22 +47,32 @@ Document::Document() {
     imgBG.SetTemplate(std::move(image));
 }
 
+std::optional<ElementRef> Document::Find(const WindowlessControl* control) const {
+    std::optional<ElementRef> found;
+    // The templates are not part of the design.
+    if (!control || control->Index() == 0) return found;
+    const int16_t index = control->Index();
+    ForEachKind([&]<class Kind>(Kind) {
+        const auto& elements = Kind::Elements(*this);
+        if (!found && elements.IsLoaded(index) && &elements(index) == control)
+            found = ElementRef(&elements(index));
+    });
+    return found;
+}
+
 DesignData Document::Data() const {
     DesignData d;
     d.format = Format;
     d.backColor = Surface.BackColor();
     d.background = Surface.Picture();
     d.state = State;
-    for (const WindowlessControl* control : Surface.StackingOrder()) {
-        if (control->Index() == 0) continue;  // the templates are not part of the design
-        const QRectF frame(control->Left(), control->Top(), control->Width(), control->Height());
-        if (const auto* t = dynamic_cast<const Label*>(control))
-            d.items.push_back(TextItem{t->Index(), t->Caption(), t->Font(), t->ForeColor(), frame,
-                                       t->Visible(), t->Shape()});
-        else if (const auto* p = dynamic_cast<const ImageControl*>(control))
-            d.items.push_back(
-                PictureItem{p->Index(), p->Picture(), frame, p->Stretch(), p->Visible()});
-    }
+    for (const WindowlessControl* control : Surface.StackingOrder())
+        if (const std::optional<ElementRef> element = Find(control))
+            std::visit(
+                [&]<class Control>(Control* e) {
+                    d.items.emplace_back(KindOfControl<Control>::ValueOf(*e));
+                },
+                *element);
     return d;
 }
 
@@ -71,38 +82,7 @@ void Document::SetFormat(surface::LabelFormat format) {
     Surface.SetArcCentre(surface::LabelCentre(format));
 }
 
-void Document::UnloadElements() {
-    for (int i = lblCD.UBound(); i >= 1; --i)
-        if (lblCD.IsLoaded(i)) lblCD.Unload(i);
-    for (int i = imgBG.UBound(); i >= 1; --i)
-        if (imgBG.IsLoaded(i)) imgBG.Unload(i);
-}
-
 namespace {
-
-// Element settings are written only where they differ: an undo step changes one element of
-// many, and each setter repaints (and a font recomputes its metrics).
-void SetFrame(WindowlessControl& e, const QRectF& frame) {
-    e.Move(frame.left(), frame.top());
-    e.SetWidth(frame.width());
-    e.SetHeight(frame.height());
-}
-
-void Update(Label& e, const TextItem& t) {
-    if (!(e.Font() == t.font)) e.SetFont(t.font);
-    e.SetCaption(t.caption);
-    if (e.ForeColor() != t.foreColor) e.SetForeColor(t.foreColor);
-    SetFrame(e, t.frame);
-    e.SetShape(t.shape);
-    e.SetVisible(t.visible);
-}
-
-void Update(ImageControl& e, const PictureItem& p) {
-    if (!SamePicture(e.Picture(), p.picture)) e.SetPicture(p.picture);
-    if (e.Stretch() != p.stretch) e.SetStretch(p.stretch);
-    SetFrame(e, p.frame);
-    e.SetVisible(p.visible);
-}
 
 // Unloads the loaded elements (above the template) whose index `keep` does not hold.
 template <class T>
@@ -114,32 +94,40 @@ void UnloadOthers(ControlArray<T>& elements, const std::vector<bool>& keep) {
 
 }  // namespace
 
+void Document::UnloadElements() {
+    ForEachKind([&]<class Kind>(Kind) { UnloadOthers(Kind::Elements(*this), {}); });
+}
+
 void Document::Assign(const DesignData& data) {
     // Elements that the value does not hold go first; the others are changed in place,
     // so that a value which differs from the document in one element costs one element.
-    std::vector<bool> texts, pictures;
+    std::array<std::vector<bool>, KindCount> held;
     for (const Item& item : data.items) {
-        const bool text = std::holds_alternative<TextItem>(item);
-        const int16_t index =
-            text ? std::get<TextItem>(item).index : std::get<PictureItem>(item).index;
-        // Checked before anything changes: a value that names the template or one element
-        // twice leaves the document as it was.
-        if (index < 1)
-            throw RuntimeError(err::CannotUnloadDesignTimeControl,
-                               QStringLiteral("A design element cannot take the place %1 of the "
-                                              "hidden template.")
-                                   .arg(index));
-        std::vector<bool>& set = text ? texts : pictures;
-        if (set.size() <= size_t(index)) set.resize(size_t(index) + 1);
-        if (set[size_t(index)])
-            throw RuntimeError(err::ObjectAlreadyLoaded,
-                               QStringLiteral("The design holds two %1 elements numbered %2.")
-                                   .arg(text ? QStringLiteral("text") : QStringLiteral("picture"))
-                                   .arg(index));
-        set[size_t(index)] = true;
+        std::visit(
+            [&]<class I>(const I& element) {
+                using Kind = KindOf<I>;
+                const int16_t index = element.index;
+                // Checked before anything changes: a value that names the template or one
+                // element twice leaves the document as it was.
+                if (index < 1)
+                    throw RuntimeError(err::CannotUnloadDesignTimeControl,
+                                       QStringLiteral("A design element cannot take the place %1 "
+                                                      "of the hidden template.")
+                                           .arg(index));
+                std::vector<bool>& set = held[KindIndex<Kind>()];
+                if (set.size() <= size_t(index)) set.resize(size_t(index) + 1);
+                if (set[size_t(index)])
+                    throw RuntimeError(
+                        err::ObjectAlreadyLoaded,
+                        QStringLiteral("The design holds two %1 elements numbered %2.")
+                            .arg(QLatin1String(Kind::Noun))
+                            .arg(index));
+                set[size_t(index)] = true;
+            },
+            item);
     }
-    UnloadOthers(lblCD, texts);
-    UnloadOthers(imgBG, pictures);
+    ForEachKind(
+        [&]<class Kind>(Kind) { UnloadOthers(Kind::Elements(*this), held[KindIndex<Kind>()]); });
 
     SetFormat(data.format);
     if (Surface.BackColor() != data.backColor) Surface.SetBackColor(data.backColor);
@@ -152,24 +140,25 @@ void Document::Assign(const DesignData& data) {
     for (WindowlessControl* control : Surface.StackingOrder())
         if (control->Index() == 0) order.push_back(control);
     for (const Item& item : data.items) {
-        if (const auto* t = std::get_if<TextItem>(&item)) {
-            Label& e = lblCD.IsLoaded(t->index) ? lblCD(t->index) : lblCD.Load(t->index);
-            Update(e, *t);
-            order.push_back(&e);
-        } else {
-            const auto& p = std::get<PictureItem>(item);
-            ImageControl& e = imgBG.IsLoaded(p.index) ? imgBG(p.index) : imgBG.Load(p.index);
-            Update(e, p);
-            order.push_back(&e);
-        }
+        std::visit(
+            [&]<class I>(const I& element) {
+                using Kind = KindOf<I>;
+                auto& elements = Kind::Elements(*this);
+                auto& e = elements.IsLoaded(element.index) ? elements(element.index)
+                                                           : elements.Load(element.index);
+                Kind::Update(e, element);
+                order.push_back(&e);
+            },
+            item);
     }
     Surface.SetOrder(std::move(order));
     State = data.state;
 }
 
 bool Document::IsEmpty() const {
-    return Surface.Picture().Handle() == 0 && State.NextImageIndex <= 1 &&
-           State.NextLabelIndex <= 1 && Surface.BackColor() == White;
+    bool counted = false;
+    ForEachKind([&]<class Kind>(Kind) { counted = counted || State.*Kind::Next > 1; });
+    return Surface.Picture().Handle() == 0 && !counted && Surface.BackColor() == White;
 }
 
 }  // namespace design

@@ -3,9 +3,11 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
+#include "design/ElementKinds.h"
 #include "design/ElementState.h"
 #include "forms/Canvas.h"
 #include "forms/ControlArray.h"
@@ -14,32 +16,6 @@
 #include "surface/LabelFormat.h"
 
 namespace design {
-
-// A text element as a value.
-struct TextItem {
-    int16_t index = 0;
-    QString caption;
-    QFont font;
-    basics::OleColor foreColor = basics::Black;
-    QRectF frame;  // twips
-    bool visible = true;
-    // Straight unless set; radius and spacing in twips, as forms::Label::CanonicalShape
-    // keeps it. Its own initialiser lets an item be written with the values before it alone.
-    imaging::TextShape shape{};
-    bool operator==(const TextItem&) const = default;
-};
-
-// A picture element as a value. The picture keeps the bytes of the file it came from.
-struct PictureItem {
-    int16_t index = 0;
-    imaging::Picture picture;
-    QRectF frame;  // twips
-    bool stretch = false;
-    bool visible = true;
-    bool operator==(const PictureItem& other) const;
-};
-
-using Item = std::variant<TextItem, PictureItem>;
 
 // The whole design as a value: what a file keeps, what undo goes back to, what two
 // designs are compared by. Items run bottom to top of the stacking order.
@@ -52,9 +28,9 @@ struct DesignData {
     bool operator==(const DesignData& other) const;
 };
 
-// Two pictures are the same when they hold the same file, or failing a file, the same
-// pixels.
-bool SamePicture(const imaging::Picture& a, const imaging::Picture& b);
+// An element's frame in twips, and setting one.
+QRectF FrameOf(const forms::WindowlessControl& element);
+void SetFrame(forms::WindowlessControl& element, const QRectF& frame);
 
 // The design being edited: the surface's content (back colour, background picture and
 // the windowless elements in one stacking order), the two element arrays, the counters
@@ -82,7 +58,10 @@ public:
     DesignData Data() const;
     void Assign(const DesignData& data);
 
-    // No background picture, both counters at most 1, the back colour exactly white.
+    // The loaded element whose control this is, if any (the templates are none).
+    std::optional<ElementRef> Find(const forms::WindowlessControl* control) const;
+
+    // No background picture, every counter at most 1, the back colour exactly white.
     bool IsEmpty() const;
 
     // Unloads every element, leaving the templates.

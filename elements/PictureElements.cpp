@@ -1,7 +1,7 @@
 #include "elements/PictureElements.h"
 
 #include "basics/Units.h"
-#include "elements/InsertSlot.h"
+#include "elements/ElementCommands.h"
 #include "forms/CommonDialog.h"
 #include "forms/DialogService.h"
 #include "forms/PictureBox.h"
@@ -48,9 +48,7 @@ PictureElements::PictureElements(design::Document& document, PictureBox& surface
 void PictureElements::InsertPicture(bool asBackground, CommonDialog& cdlOpen) {
     try {
         // A full counter is known before the user picks a file: refuse before asking.
-        const int16_t n = asBackground ? int16_t(0)
-                                       : SlotForInsert(doc_.imgBG, doc_.State.NextImageIndex,
-                                                       QStringLiteral("picture"));
+        const int16_t n = asBackground ? int16_t(0) : NextSlot<design::PictureKind>(doc_);
 
         cdlOpen.Filter = PictureFilter;
         cdlOpen.FileName = QString();
@@ -72,8 +70,7 @@ void PictureElements::InsertPicture(bool asBackground, CommonDialog& cdlOpen) {
 
 void PictureElements::InsertPictureAt(const QString& fileName, QPointF centre) {
     try {
-        AddElement(SlotForInsert(doc_.imgBG, doc_.State.NextImageIndex, QStringLiteral("picture")),
-                   fileName, centre);
+        AddElement(NextSlot<design::PictureKind>(doc_), fileName, centre);
     } catch (const RuntimeError& e) {
         ShowError(e.Description());
     }
@@ -131,8 +128,7 @@ void PictureElements::MouseMove(int16_t Index, int Button, int, double X, double
     if (e.Picture().Handle() == 0) return;
     // Only a drag armed by a left press moves the element, and only with the left button alone.
     if (e.MousePointer() != pointer::SizeAll || Button != button::Left) return;
-    e.Move(e.Left() + X - drag_.DragX, e.Top());
-    e.Move(e.Left(), e.Top() + Y - drag_.DragY);
+    DragStep(e, drag_, X, Y);
     host_.ShowMove(selection::Picture);
 }
 
@@ -145,18 +141,16 @@ void PictureElements::MouseUp(int16_t, int, int, double, double) {
 }
 
 void PictureElements::ToFront() {
-    doc_.imgBG(doc_.State.SelectedImage).ZOrder(zorder::BringToFront);
+    elements::ToFront<design::PictureKind>(doc_);
 }
 
 void PictureElements::ToBack() {
-    doc_.imgBG(doc_.State.SelectedImage).ZOrder(zorder::SendToBack);
+    elements::ToBack<design::PictureKind>(doc_);
 }
 
 void PictureElements::Remove() {
-    if (!elements::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this picture?")))
-        return;
-    doc_.imgBG.Unload(doc_.State.SelectedImage);
-    host_.ShowMove(selection::None);
+    RemoveCurrent<design::PictureKind>(
+        doc_, host_, QStringLiteral("Are you sure you want to remove this picture?"), [] {});
 }
 
 }  // namespace elements

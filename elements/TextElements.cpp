@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "basics/Units.h"
-#include "elements/InsertSlot.h"
+#include "elements/ElementCommands.h"
 #include "forms/CommonDialog.h"
 #include "forms/DialogService.h"
 #include "forms/PictureBox.h"
@@ -71,7 +71,7 @@ TextElements::~TextElements() {
 void TextElements::InsertText() {
     int16_t n = 0;
     try {
-        n = SlotForInsert(doc_.lblCD, doc_.State.NextLabelIndex, QStringLiteral("text"));
+        n = NextSlot<design::TextKind>(doc_);
     } catch (const RuntimeError& e) {
         ShowError(e.Description());
         return;
@@ -115,8 +115,7 @@ void TextElements::MouseMove(int16_t Index, int Button, int Shift, double X, dou
     if (e.Shape().kind == Kind::Arched) {
         DragArch(e, Shift, X, Y);
     } else {
-        e.Move(e.Left() + X - drag_.DragX, e.Top());
-        e.Move(e.Left(), e.Top() + Y - drag_.DragY);
+        DragStep(e, drag_, X, Y);
     }
     // The element is transparent: repaint now, or a trace of it stays at its old place.
     surface_.Refresh();
@@ -265,20 +264,18 @@ bool TextElements::NudgeArched(int16_t Index, double dx, double dy) {
 }
 
 void TextElements::ToFront() {
-    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(zorder::BringToFront);
+    elements::ToFront<design::TextKind>(doc_);
 }
 
 void TextElements::ToBack() {
-    doc_.lblCD(doc_.State.SelectedLabel).ZOrder(zorder::SendToBack);
+    elements::ToBack<design::TextKind>(doc_);
 }
 
 void TextElements::Remove() {
-    if (!elements::ConfirmRemoval(QStringLiteral("Are you sure you want to remove this label?")))
-        return;
     // The editor writes into the current text element, which is the one going away.
-    CloseEditor();
-    doc_.lblCD.Unload(doc_.State.SelectedLabel);
-    host_.ShowMove(selection::None);
+    RemoveCurrent<design::TextKind>(doc_, host_,
+                                    QStringLiteral("Are you sure you want to remove this label?"),
+                                    [this] { CloseEditor(); });
 }
 
 }  // namespace elements

@@ -335,6 +335,13 @@ QSize Picture::ReducedSize() const {
                                    : size;
 }
 
+qint64 Picture::MemoryBytes() const {
+    if (!d_) return 0;
+    if (!d_->full.isNull()) return d_->bytes.size() + d_->full.sizeInBytes();
+    const QSize reduced = ReducedSize();
+    return d_->bytes.size() + qint64(reduced.width()) * reduced.height() * 4;
+}
+
 QImage Picture::ScreenCopy() const {
     if (!d_) return QImage();
     {

@@ -67,6 +67,12 @@ public:
     // The size of both reduced copies, known without making either.
     QSize ReducedSize() const;
 
+    // The memory the picture keeps for as long as a copy of it lives: the file's bytes and
+    // the pixels it holds decoded (its full pixels when it keeps them, otherwise one reduced
+    // copy, which the screen's copy and the export's take in turn). Counted from sizes, so
+    // that it is the same before and after a copy is made, on any thread.
+    qint64 MemoryBytes() const;
+
     // A part of the picture (in its pixels), at full resolution, or reduced to `size` when
     // one is given (smoothly, with the reader's help where the format offers it).
     QImage Decode(const QRect& part, const QSize& size = QSize()) const;

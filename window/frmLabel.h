@@ -205,8 +205,7 @@ public:
     // --- Keyboard (frmLabel_KeyboardCommands.cpp) ------------------------------------------
     // What Delete and the arrow keys act on: the kind of element pressed last, its current
     // element of that kind.
-    enum class ElementKind { None, Text, Picture };
-    ElementKind LastPressed = ElementKind::None;
+    design::KindTag LastPressed;
     forms::WindowlessControl* CurrentElement() const;
     void RemoveCurrentElement();
     void MoveCurrentElement(double dx, double dy);  // twips

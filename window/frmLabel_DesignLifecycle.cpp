@@ -17,12 +17,12 @@ constexpr int SavePromptFlags = mb::YesNoCancel | mb::Question | mb::DefaultButt
 // below an index still in use. Removals leave gaps, and an insert loads the counter's
 // index, which must be free; with no element left it comes out as 1, which is what the
 // empty-design test looks for.
-template <class Array, class IsLoaded>
-int16_t Recount(const Array& elements, IsLoaded isLoaded) {
+template <class Array>
+int16_t Recount(const Array& elements) {
     int count = 1;
     int highest = 0;
     for (int i = 1; i <= elements.UBound(); ++i) {
-        if (!isLoaded(i)) continue;
+        if (!elements.IsLoaded(i)) continue;
         ++count;
         highest = i;
     }
@@ -44,8 +44,8 @@ bool frmLabel::IsImageLoaded(int index) const {
 }
 
 void frmLabel::RecountElements() {
-    State.NextLabelIndex = Recount(lblCD, [this](int i) { return IsLabelLoaded(i); });
-    State.NextImageIndex = Recount(imgBG, [this](int i) { return IsImageLoaded(i); });
+    design::ForEachKind(
+        [this]<class Kind>(Kind) { State.*Kind::Next = Recount(Kind::Elements(Doc)); });
 }
 
 void frmLabel::NewDesign() {
@@ -80,18 +80,14 @@ void frmLabel::ClearDesign() {
     HideCorner();
     // The editor may be open on an element about to go: typing must not reach it.
     txtCD->setVisible(false);
-    if (State.NextLabelIndex > 1) {
-        const int highest = lblCD.UBound();
+    design::ForEachKind([this]<class Kind>(Kind) {
+        if (State.*Kind::Next <= 1) return;
+        auto& elements = Kind::Elements(Doc);
+        const int highest = elements.UBound();
         for (int i = 1; i <= highest; ++i)
-            if (IsLabelLoaded(i)) lblCD.Unload(i);
-    }
-    if (State.NextImageIndex > 1) {
-        const int highest = imgBG.UBound();
-        for (int i = 1; i <= highest; ++i)
-            if (IsImageLoaded(i)) imgBG.Unload(i);
-    }
+            if (elements.IsLoaded(i)) elements.Unload(i);
+    });
     Doc.Surface.SetPicture(Picture::LoadPicture(QString()));
     Doc.Surface.SetBackColor(White);
-    State.NextLabelIndex = 1;
-    State.NextImageIndex = 1;
+    design::ForEachKind([this]<class Kind>(Kind) { State.*Kind::Next = 1; });
 }

@@ -31,6 +31,7 @@ void frmLabel::CreateStepBoundaries() {
     // Leaving the saved design and coming back to it by undo or redo is told by the stack.
     Saved.Marked = [this] { History.MarkSaved(); };
     History.Applied = [this] { AfterDesignReplaced(); };
+    History.SetPictureLimit(design::DesignHistory::PictureBytesSetting());
 }
 
 bool frmLabel::eventFilter(QObject* watched, QEvent* event) {
@@ -40,11 +41,10 @@ bool frmLabel::eventFilter(QObject* watched, QEvent* event) {
                 // The same hit test the surface routes the press by: the element it reaches
                 // is the one Delete and the arrow keys act on from now on.
                 const auto* press = static_cast<QMouseEvent*>(event);
-                WindowlessControl* hit = Doc.Surface.HitTest(press->position());
-                if (dynamic_cast<Label*>(hit))
-                    LastPressed = ElementKind::Text;
-                else if (dynamic_cast<ImageControl*>(hit))
-                    LastPressed = ElementKind::Picture;
+                if (const auto element = Doc.Find(Doc.Surface.HitTest(press->position())))
+                    std::visit([this]<class Control>(
+                                   Control*) { LastPressed = design::KindOfControl<Control>{}; },
+                               *element);
             }
             break;
         case QEvent::MouseButtonRelease:

@@ -73,38 +73,42 @@ void frmLabel::EnableKeyCommands(bool on) {
 }
 
 WindowlessControl* frmLabel::CurrentElement() const {
-    // Index 0 is the hidden template, never an element of the design.
-    switch (LastPressed) {
-        case ElementKind::Text:
-            if (State.SelectedLabel >= 1 && lblCD.IsLoaded(State.SelectedLabel))
-                return &lblCD(State.SelectedLabel);
-            return nullptr;
-        case ElementKind::Picture:
-            if (State.SelectedImage >= 1 && imgBG.IsLoaded(State.SelectedImage))
-                return &imgBG(State.SelectedImage);
-            return nullptr;
-        case ElementKind::None:
-            break;
-    }
-    return nullptr;
+    return std::visit(
+        design::Overloaded{[](std::monostate) -> WindowlessControl* { return nullptr; },
+                           [this]<class Kind>(Kind) -> WindowlessControl* {
+                               // Index 0 is the hidden template, never an element of the design.
+                               const int16_t index = State.*Kind::Selected;
+                               const auto& elements = Kind::Elements(Doc);
+                               if (index >= 1 && elements.IsLoaded(index)) return &elements(index);
+                               return nullptr;
+                           }},
+        LastPressed);
 }
 
 void frmLabel::RemoveCurrentElement() {
     // With no current element there is nothing to ask about.
     if (!CurrentElement()) return;
-    if (LastPressed == ElementKind::Text)
-        mnuRemove_Click();
-    else
-        mnuRemovImg_Click();
+    std::visit(
+        design::Overloaded{[](std::monostate) {}, [this](design::TextKind) { mnuRemove_Click(); },
+                           [this](design::PictureKind) { mnuRemovImg_Click(); }},
+        LastPressed);
 }
 
 void frmLabel::MoveCurrentElement(double dx, double dy) {
     WindowlessControl* e = CurrentElement();
     if (!e) return;
-    // An arched caption lies where its shape puts it, not its frame.
-    if (LastPressed == ElementKind::Text && Text->NudgeArched(State.SelectedLabel, dx, dy)) return;
-    e->Move(e->Left() + dx, e->Top() + dy);
-    // Handles shown around the picture go with it.
-    if (LastPressed == ElementKind::Picture && !picPaintResize[0]->isHidden())
-        ShowMove(elements::selection::Picture);
+    std::visit(design::Overloaded{[](std::monostate) {},
+                                  [&](design::TextKind) {
+                                      // An arched caption lies where its shape puts it, not its
+                                      // frame.
+                                      if (!Text->NudgeArched(State.SelectedLabel, dx, dy))
+                                          e->Move(e->Left() + dx, e->Top() + dy);
+                                  },
+                                  [&](design::PictureKind) {
+                                      e->Move(e->Left() + dx, e->Top() + dy);
+                                      // Handles shown around the picture go with it.
+                                      if (!picPaintResize[0]->isHidden())
+                                          ShowMove(elements::selection::Picture);
+                                  }},
+               LastPressed);
 }
