@@ -12,6 +12,7 @@
 #include "app/InstanceChannel.h"
 #include "app/OpenQueue.h"
 #include "app/frmSplash.h"
+#include "basics/Version.h"
 #include "forms/DialogService.h"
 #include "forms/FaceFont.h"
 
@@ -42,14 +43,11 @@ int HandOverToRunningCopy(const QString& designFile) {
 bool StartUp(const QString& designFile) {
     if (PrevInstance()) return false;
     QApplication::setApplicationName(QStringLiteral(ORBELLINE_TITLE));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(ORBELLINE_VERSION_MAJOR)
-                                            .arg(ORBELLINE_VERSION_MINOR)
-                                            .arg(ORBELLINE_VERSION_PATCH));
+    QApplication::setApplicationVersion(basics::Version());
     // The desktop finds the program's entry and icon for its windows by this name.
     QApplication::setDesktopFileName(QStringLiteral("example.quennard_orbelline.Orbelline"));
     forms::RegisterTahoma();
-    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QApplication::setFont(forms::FaceFont(8));
 
     // Design files to open: the argument and what later starts hand over. They wait for
     // the main window's load, so that the start-up sequence stays as it is.

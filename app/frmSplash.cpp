@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "basics/Units.h"
+#include "forms/FaceFont.h"
 #include "window/frmLabel.h"
 
 using basics::TwipsToPixels;
@@ -13,8 +14,7 @@ using basics::TwipsToPixels;
 namespace {
 QLabel* Caption(QWidget* parent, const QString& text, double points, int left, int top) {
     auto* label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
+    QFont font = forms::FaceFont(points);
     font.setBold(true);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color:#FFFFFF;background:transparent;"));

@@ -6,19 +6,12 @@
 
 namespace basics {
 
-namespace {
-
-constexpr std::uintptr_t LargePage = std::uintptr_t(2) << 20;
-// Below this a buffer takes too few pages for the faults to matter.
-constexpr qsizetype LargeBufferBytes = qsizetype(4) << 20;
-
-}  // namespace
-
 QByteArray NewLargeBytes(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);
     if (size < LargeBufferBytes) return bytes;
     // Advice, given before the first touch: refused where the kernel has no large pages,
     // and then the memory works as any other.
+    constexpr auto LargePage = std::uintptr_t(LargePageBytes);
     const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
     const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
     const std::uintptr_t last = (begin + std::uintptr_t(size)) & ~(LargePage - 1);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "basics/LargePages.h"
 #include "basics/RuntimeError.h"
 
 namespace basics {
@@ -31,9 +32,7 @@ QString NotARegularFile(mode_t mode) {
     return QStringLiteral("it is not a regular file");
 }
 
-constexpr std::size_t LargePage = std::size_t(2) << 20;
-// Below this a file takes too few pages for the faults to matter.
-constexpr qint64 LargeFileBytes = qint64(4) << 20;
+constexpr auto LargePage = std::size_t(LargePageBytes);
 
 // Anonymous memory in whole large pages, starting on one.
 class LargePages {
@@ -111,12 +110,16 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 maxBytes, int errorNu
                            const QString& readAs) {
     return ReadChecked(
         fileName, maxBytes, errorNumber, readAs, [&](QFile& file, qint64, const auto& fail) {
-            const QByteArray bytes = file.readAll();
+            QByteArray bytes = file.readAll();
             if (file.error() != QFileDevice::NoError) fail(file.errorString().toLower());
             // A file that grew since it was asked about is held to the same limit.
             if (bytes.size() > maxBytes)
                 fail(
                     QStringLiteral("the file is too large (more than %1 MiB)").arg(maxBytes >> 20));
+            // readAll grows its buffer as it reads and leaves it that large: for a photograph
+            // kept with its picture, nearly twice the file (heaptrack, 20 photographs of
+            // 2.3 MB: 84 MB where 47 MB do).
+            bytes.squeeze();
             return bytes;
         });
 }
@@ -126,7 +129,7 @@ void ReadRegularFileBriefly(const QString& fileName, qint64 maxBytes, int errorN
                             const std::function<void(const QByteArray&)>& use) {
     ReadChecked(
         fileName, maxBytes, errorNumber, readAs, [&](QFile& file, qint64 size, const auto& fail) {
-            if (size < LargeFileBytes) {
+            if (size < LargeBufferBytes) {
                 const QByteArray bytes = file.readAll();
                 if (file.error() != QFileDevice::NoError) fail(file.errorString().toLower());
                 if (bytes.size() > maxBytes)

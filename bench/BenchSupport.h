@@ -26,11 +26,11 @@ inline QString Photograph(const QTemporaryDir& dir) {
     return path;
 }
 
-// Another 24-megapixel photograph for each seed, written as a JPEG file into `dir`: the
-// pattern of Photograph shifted and slanted by the seed, with a sensor's grain over it, so
-// that no two share content (as a user's photographs don't) and each file is about as large
-// as a camera's (4 MB). The same seed always gives the same file.
-inline QString Photograph(const QTemporaryDir& dir, quint32 seed) {
+// Another photograph for each seed (24 megapixels unless told), written as a JPEG file into
+// `dir`: the pattern of Photograph shifted and slanted by the seed, with a sensor's grain over
+// it, so that no two share content (as a user's photographs don't) and each file is about as
+// large as a camera's (4 MB at 24 megapixels). The same seed always gives the same file.
+inline QString Photograph(const QTemporaryDir& dir, quint32 seed, QSize size = {6000, 4000}) {
     quint32 state = seed * 2654435761u + 12345u;
     auto next = [&state] {
         state ^= state << 13;
@@ -40,7 +40,7 @@ inline QString Photograph(const QTemporaryDir& dir, quint32 seed) {
     };
     const int dx = int(next() % 256), dy = int(next() % 256);
     const int slantX = 1 + int(next() % 3), slantY = 1 + int(next() % 3);
-    QImage image(6000, 4000, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -50,7 +50,8 @@ inline QString Photograph(const QTemporaryDir& dir, quint32 seed) {
                            channel(((x * slantX) ^ (y * slantY)) & 0xFF));
         }
     }
-    const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(seed));
+    const QString path = dir.filePath(
+        QStringLiteral("photo-%1-%2x%3.jpg").arg(seed).arg(size.width()).arg(size.height()));
     if (!image.save(path, "JPEG", 90)) qFatal("cannot write the photograph");
     return path;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "basics/RuntimeError.h"
+#include "basics/Version.h"
 #include "design/DesignFile.h"
 #include "design/Document.h"
 #include "forms/FaceFont.h"
@@ -187,23 +188,10 @@ int ExportSheet(const CommandLine& line) {
     const QString positionsText = line.positions.trimmed();
     auto chosen = output::ParsePositions(positionsText, layout->Positions(), &why);
     if (!chosen) return Error(QStringLiteral("--positions: ") + why, CommandLine::UsageError);
-    const qsizetype designs = line.designs.size();
-    if (designs > 1) {
-        if (positionsText.isEmpty() && designs > layout->Positions())
-            return Error(QStringLiteral("%1 designs do not fit the %2 positions of the label "
-                                        "sheet \"%3\".")
-                             .arg(designs)
-                             .arg(layout->Positions())
-                             .arg(layout->name),
-                         CommandLine::UsageError);
-        if (!positionsText.isEmpty() && designs != chosen->size())
-            return Error(QStringLiteral("%1 designs for %2 positions: give one design for each "
-                                        "position of --positions.")
-                             .arg(designs)
-                             .arg(chosen->size()),
-                         CommandLine::UsageError);
-        if (positionsText.isEmpty()) chosen->clear();
-    }
+    // No positions given: every position for one design, the first ones for several.
+    if (positionsText.isEmpty()) chosen->clear();
+    if (!output::PositionsForDesigns(line.designs.size(), *layout, *chosen, &why))
+        return Error(why + QLatin1Char('.'), CommandLine::UsageError);
     // Every design is read and checked before anything is written.
     std::vector<std::unique_ptr<design::Document>> documents;
     QList<output::SheetDesignFile> files;
@@ -404,10 +392,7 @@ int CommandLine::RunWithoutWindow(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(previous);
     QGuiApplication::setApplicationName(QStringLiteral(ORBELLINE_TITLE));
-    QGuiApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                               .arg(ORBELLINE_VERSION_MAJOR)
-                                               .arg(ORBELLINE_VERSION_MINOR)
-                                               .arg(ORBELLINE_VERSION_PATCH));
+    QGuiApplication::setApplicationVersion(basics::Version());
     // Texts in Tahoma look as they do on the screen.
     forms::RegisterTahoma();
 

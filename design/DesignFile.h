@@ -12,6 +12,10 @@ namespace design {
 // files they came from. docs/design-file.md describes the format.
 inline const QString DesignFileDescription = QStringLiteral("Quennard Orbelline Design");
 inline const QString DesignFileSuffix = QStringLiteral("orbl");
+// The file dialogs' filter for design files alone.
+inline const QString DesignFileFilter = DesignFileDescription + QStringLiteral(" (*.") +
+                                        DesignFileSuffix + QStringLiteral(")|*.") +
+                                        DesignFileSuffix;
 
 // The largest design file that is read at all.
 constexpr qint64 MaxDesignFileBytes = qint64(1) << 30;

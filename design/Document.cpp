@@ -3,6 +3,7 @@
 #include <array>
 
 #include "basics/RuntimeError.h"
+#include "forms/FaceFont.h"
 #include "surface/LabelGeometry.h"
 
 namespace design {
@@ -34,7 +35,7 @@ Document::Document() {
     auto label = std::make_unique<Label>(&Surface);
     label->SetAutoSize(true);
     label->SetBackStyle(backstyle::Transparent);
-    label->SetFont(QFont(QStringLiteral("Tahoma"), 12));
+    label->SetFont(forms::FaceFont(12));
     label->SetCaption(QStringLiteral("Text"));
     label->SetVisible(false);
     lblCD.SetTemplate(std::move(label));

@@ -8,6 +8,7 @@
 #include "elements/ElementCommands.h"
 #include "forms/CommonDialog.h"
 #include "forms/DialogService.h"
+#include "forms/FaceFont.h"
 #include "forms/PictureBox.h"
 #include "forms/TextBox.h"
 #include "surface/LabelGeometry.h"
@@ -45,7 +46,7 @@ TextElements::TextElements(design::Document& document, PictureBox& surface,
     txtCD = new TextBox(&surface);
     txtCD->setObjectName(QStringLiteral("txtCD"));
     txtCD->setAlignment(Qt::AlignCenter);
-    txtCD->setFont(Label::LayoutFont(QFont(QStringLiteral("Tahoma"), 12)));
+    txtCD->setFont(Label::LayoutFont(forms::FaceFont(12)));
     txtCD->setStyleSheet(QStringLiteral("background:#FFFFFF;"));
     txtCD->setText(QStringLiteral("Text1"));
     txtCD->hide();

@@ -12,4 +12,10 @@ void RegisterTahoma() {
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
+QFont FaceFont(double points) {
+    QFont font(FaceFamily);
+    font.setPointSizeF(points);
+    return font;
+}
+
 }  // namespace forms

@@ -1,8 +1,9 @@
 // libFuzzer target for the label template reader. Whatever the bytes, the reader gives disc
 // sheets that print (every label wholly on the paper, every length finite, the hole inside
 // the disc, names unique, each stock found by its own part number, a bleed in range and a
-// printed shape within the label's box and bleed) and fault lines of one line each that name
-// the file; read as a paper list, the same bytes give papers of sane sizes only.
+// printed shape within the label's box and bleed and outside its hole less the bleed) and
+// fault lines of one line each that name the file; read as a paper list, the same bytes
+// give papers of sane sizes only.
 
 #include <QByteArray>
 #include <QPainterPath>
@@ -79,12 +80,24 @@ void CheckLayout(const output::SheetLayout& l, const output::LabelTemplateSet& s
     }
     if (!output::MatchesSearch(l, l.part)) Fault("a stock is not found by its own part", l.name);
     const double bleed = output::SheetBleedMm(l);
-    if (!(bleed >= 0 && bleed <= output::MaxBleedMm)) Fault("a bleed out of range", l.name);
-    const QRectF shape = output::LabelShape(l, {}, bleed).boundingRect();
-    const double slack = 1e-6 + 2 * bleed;
-    if (shape.isEmpty() || shape.width() > std::min(box.width(), l.diameterMm) + slack ||
-        shape.height() > std::min(box.height(), l.diameterMm) + slack)
+    if (!(bleed >= 0 && bleed <= output::MaxDiscBleedMm && (!l.wasteMm || bleed <= *l.wasteMm)))
+        Fault("a bleed out of range", l.name);
+    // Where ink goes, against the label's box and hole and the bleed: the curves of the
+    // shape may stray from its circles by a ten-millionth of their size.
+    const QPainterPath ink = output::InkShape(l, {});
+    const QRectF shape = ink.boundingRect();
+    const double slack = 1e-6 + 1e-7 * l.diameterMm;
+    if (shape.isEmpty() ||
+        shape.width() > std::min(box.width(), l.diameterMm) + 2 * bleed + 2 * slack ||
+        shape.height() > std::min(box.height(), l.diameterMm) + 2 * bleed + 2 * slack)
         Fault("a label prints beyond its box and bleed", l.name);
+    const double holeInk = l.holeMm / 2 - bleed - slack;
+    for (int i = 0; holeInk > 0 && i < 8; ++i) {
+        // Eight directions, none along the axes, where the circles' pieces meet.
+        const double angle = (i + 0.3) * 0.785398163397448;
+        if (ink.contains(QPointF(std::cos(angle), std::sin(angle)) * holeInk * 0.999))
+            Fault("a label prints into its hole beyond the bleed", l.name);
+    }
 }
 
 }  // namespace

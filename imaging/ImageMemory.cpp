@@ -2,8 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <QCoreApplication>
+#include <atomic>
 #include <cstdint>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace imaging {
 
@@ -58,6 +63,21 @@ QImage NewImage(QSize size, QImage::Format format) {
         return QImage(size, format);
     }
     return image;
+}
+
+void GiveBackFreedMemorySoon() {
+#if defined(__GLIBC__)
+    static std::atomic<bool> asked{false};
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || asked.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            asked = false;
+            malloc_trim(0);
+        },
+        Qt::QueuedConnection);
+#endif
 }
 
 }  // namespace imaging

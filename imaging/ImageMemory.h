@@ -18,4 +18,16 @@ namespace imaging {
 // Kept while it wins at least a tenth of the export.
 QImage NewImage(QSize size, QImage::Format format);
 
+// Gives the memory freed since back to the system, once the event loop next runs, however
+// many ask before then; from any thread. glibc keeps freed blocks of a few megabytes (a
+// photograph's file, its screen copy, the part of it last drawn) in its heap for reuse, where
+// they would stay the program's until it ends: a design of photographs cleared away would
+// otherwise leave its memory taken. Measured by bench_memory_photographs: resident memory
+// after twenty 12-megapixel photographs have been removed and New Design chosen comes back
+// to within the undo history's pictures of what it was before (30 MB less than without).
+void GiveBackFreedMemorySoon();
+
+// What a picture or its copies must have held for their freeing to ask for the above.
+constexpr qint64 GiveBackBytes = qint64(1) << 20;
+
 }  // namespace imaging

@@ -33,6 +33,16 @@ struct Picture::Data {
     // The screen's copy, decoded at a reduced size; dropped once `reduced` is there.
     mutable QImage screen;
     mutable std::mutex screenLock;
+
+    Data() = default;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+    ~Data() {
+        // The memory goes back to the heap just after this; from there to the system soon.
+        if (bytes.size() + full.sizeInBytes() + reduced.sizeInBytes() + screen.sizeInBytes() >=
+            GiveBackBytes)
+            GiveBackFreedMemorySoon();
+    }
 };
 
 namespace {

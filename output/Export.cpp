@@ -243,15 +243,11 @@ void ExportSheet(const QList<SheetDesignFile>& designs, const QString& fileName,
     for (const SheetDesignFile& d : designs)
         if (const QString misfit = DesignMisfit(d, layout); !misfit.isEmpty())
             basics::CannotWrite(fileName, misfit);
-    QList<int> chosen = EffectivePositions(layout, positions);
-    if (designs.size() > 1) {
-        if (positions.isEmpty()) chosen = chosen.mid(0, designs.size());
-        if (chosen.size() != designs.size())
-            basics::CannotWrite(fileName,
-                                QStringLiteral("%1 designs do not go on %2 positions one each")
-                                    .arg(designs.size())
-                                    .arg(chosen.size()));
-    }
+    QString why;
+    const std::optional<QList<int>> placed =
+        PositionsForDesigns(designs.size(), layout, positions, &why);
+    if (!placed) basics::CannotWrite(fileName, why);
+    const QList<int> chosen = *placed;
     QList<SheetDesign> sheetDesigns;
     for (const SheetDesignFile& d : designs) sheetDesigns.append(SheetDesignOf(*d.document));
     const QByteArray bytes = WritePdf([&](QPdfWriter& pdf, const imaging::RenderContext& context) {

@@ -147,7 +147,7 @@ struct RawTemplate {
     int line = 0;
     QString brand, part, size, description, equiv, width, height;
     enum class Shape { None, Disc, Other } shape = Shape::None;
-    QString radius, hole, clipWidth, clipHeight;
+    QString radius, hole, waste, clipWidth, clipHeight;
     QList<RawLayout> layouts;
     bool tooManyLayouts = false;
 };
@@ -156,6 +156,7 @@ void ReadDisc(QXmlStreamReader& xml, RawTemplate& t) {
     const QXmlStreamAttributes a = xml.attributes();
     t.radius = Attribute(a, QLatin1String("radius"));
     t.hole = Attribute(a, QLatin1String("hole"));
+    t.waste = Attribute(a, QLatin1String("waste"));
     t.clipWidth = Attribute(a, QLatin1String("width"));
     t.clipHeight = Attribute(a, QLatin1String("height"));
     while (xml.readNextStartElement()) {
@@ -277,6 +278,11 @@ SheetLayout BuildDisc(const RawTemplate& t, const PaperSizes& papers) {
                         .arg(Mm(hole), Mm(radius))};
     layout.diameterMm = 2 * radius;
     layout.holeMm = 2 * hole;
+    // Stock that names no waste allows no ink beyond the label.
+    const double waste = t.waste.isNull() ? 0 : LengthMm(t.waste, QStringLiteral("the waste"));
+    if (waste < 0)
+        throw Fault{QStringLiteral("the waste (%1) must not be negative").arg(Mm(waste))};
+    layout.wasteMm = waste;
 
     // A width or height of 0 is gLabels' way of leaving it out: the disc's own.
     double width = t.clipWidth.isNull() ? 0 : LengthMm(t.clipWidth, QStringLiteral("the width"));

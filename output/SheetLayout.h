@@ -35,6 +35,10 @@ struct SheetLayout {
     QString brand, part, description, paperName;
     QString equivalentOf;  // the same brand's part number whose stock this is, for an alias
     QSizeF clipMm;         // a disc cut straight to this box around its centre; empty: whole
+    // How far ink may go beyond a disc label's edge and into its hole: a template's waste
+    // (0 where it names none). Nothing for the program's own and the user's layouts, which
+    // take MaxDiscBleedMm (output/SheetPrinter.h).
+    std::optional<double> wasteMm;
 
     int Positions() const { return static_cast<int>(centresMm.size()); }
     bool IsRound() const { return kind != LabelKind::Insert; }

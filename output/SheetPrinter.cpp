@@ -6,7 +6,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "basics/RuntimeError.h"
 #include "basics/Units.h"
@@ -105,10 +108,8 @@ void PaintOutline(QPainter& painter, const SheetLayout& layout, QSizeF size, boo
     painter.setPen(Pen(chosen ? OutlineChosen : OutlineOther, OutlinePenMm,
                        chosen ? Qt::SolidLine : Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
+    // The label's edges, its hole's or its printable ring's inner edge included.
     painter.drawPath(LabelShape(layout, size, 0));
-    // A label's hole is cut out of the stock; a printable disc's hub is part of its ring.
-    if (layout.kind == LabelKind::Disc && layout.holeMm > 0)
-        painter.drawEllipse(QPointF(), layout.holeMm / 2, layout.holeMm / 2);
     if (layout.kind == LabelKind::DiscTray) {
         painter.setPen(Pen(OutlineOther, OutlinePenMm, Qt::DashLine));
         painter.drawEllipse(QPointF(), layout.discMm / 2, layout.discMm / 2);
@@ -134,9 +135,18 @@ QPageLayout PageLayoutOn(QPagedPaintDevice& device, const SheetLayout& layout) {
 QPointF BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout& layout) {
     auto* printer = dynamic_cast<QPrinter*>(&device);
     // The labels are placed from the paper's corner, not from the printable area's.
-    if (printer) printer->setFullPage(true);
     const QPageLayout page = PageLayoutOn(device, layout);
-    device.setPageLayout(page);
+    if (printer) {
+        printer->setFullPage(true);
+        // A printer's driver takes a whole page layout only in a size it lists, with margins
+        // it can print, or where it takes any size; otherwise Qt keeps the dialog's paper
+        // without a word. The size alone it takes as asked (one it does not list goes out as
+        // a custom size), and a full page needs no margins.
+        printer->setPageOrientation(QPageLayout::Portrait);
+        printer->setPageSize(page.pageSize());
+    } else {
+        device.setPageLayout(page);
+    }
     const QSizeF pageMm = page.fullRect(QPageLayout::Millimeter).size();
     const QPointF shift = layout.kind == LabelKind::DiscTray
                               ? QPointF(pageMm.width() - layout.paperMm.width(),
@@ -188,12 +198,63 @@ void PaintGraduation(QPainter& painter, QPointF from, QPointF dir, QPointF acros
     }
 }
 
+constexpr double Pi = std::numbers::pi;
+
+QPointF OnCircle(double r, double angle) {
+    return QPointF(std::cos(angle), std::sin(angle)) * r;
+}
+
+// Continues the current subpath along the circle of radius `r` about the origin from angle
+// `a0` to `a1`, in cubic pieces of at most a sixteenth of a turn. Those stray outward from
+// the circle by less than a ten-millionth of its radius; Qt's ellipses, drawn in quarter
+// turns, by 3 ten-thousandths, which puts ink 0.02 mm beyond a disc label's bleed.
+void ArcTo(QPainterPath& path, double r, double a0, double a1) {
+    const int pieces = std::max(1, static_cast<int>(std::ceil((a1 - a0) / (Pi / 8) - 1e-9)));
+    const double step = (a1 - a0) / pieces;
+    const double handle = 4.0 / 3.0 * std::tan(step / 4) * r;
+    auto tangent = [](double a) { return QPointF(-std::sin(a), std::cos(a)); };
+    for (int i = 0; i < pieces; ++i) {
+        const double b0 = a0 + i * step, b1 = a0 + (i + 1) * step;
+        path.cubicTo(OnCircle(r, b0) + tangent(b0) * handle, OnCircle(r, b1) - tangent(b1) * handle,
+                     OnCircle(r, b1));
+    }
+}
+
+// The disc of radius `r` about the origin cut to the box of half sides `a` and `b` (a whole
+// disc where both are `r` or more), as one closed subpath: the circle's arcs within the box
+// joined by the box's sides. Built so rather than by intersecting two paths, whose
+// arithmetic lets the result stray beyond both.
+void AddCutDisc(QPainterPath& path, double r, double a, double b) {
+    if (a * a + b * b <= r * r) {
+        path.addRect(QRectF(-a, -b, 2 * a, 2 * b));
+        return;
+    }
+    // In the first quadrant the circle lies within the box from where it leaves the side
+    // x = a to where it reaches the side y = b; the other quadrants mirror that.
+    const double from = a < r ? std::acos(a / r) : 0;
+    const double to = b < r ? std::asin(b / r) : Pi / 2;
+    const std::array<std::pair<double, double>, 4> arcs = {
+        {{from, to}, {Pi - to, Pi - from}, {Pi + from, Pi + to}, {2 * Pi - to, 2 * Pi - from}}};
+    path.moveTo(OnCircle(r, from));
+    for (const auto& [a0, a1] : arcs) {
+        path.lineTo(OnCircle(r, a0));
+        ArcTo(path, r, a0, a1);
+    }
+    path.closeSubpath();
+}
+
+void AddCircle(QPainterPath& path, double r) {
+    if (r > 0) AddCutDisc(path, r, r, r);
+}
+
 }  // namespace
 
 double SheetBleedMm(const SheetLayout& layout) {
-    double bleed = MaxBleedMm;
     if (layout.kind == LabelKind::DiscTray) return 0;
-    if (layout.kind != LabelKind::Disc) return bleed;
+    if (layout.kind != LabelKind::Disc) return MaxBleedMm;
+    // The stock's own allowance first.
+    const double waste = layout.wasteMm.value_or(MaxDiscBleedMm);
+    double bleed = waste > 0 ? std::min(waste, MaxDiscBleedMm) : 0;
     const QSizeF box = layout.clipMm;
     for (qsizetype i = 0; i < layout.centresMm.size(); ++i)
         for (qsizetype j = 0; j < i; ++j) {
@@ -226,20 +287,19 @@ std::optional<QPageSize> DiscTrayPageSize(const QList<QPageSize>& offered, doubl
 
 QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double growMm) {
     QPainterPath shape;
+    shape.setFillRule(Qt::OddEvenFill);
     if (layout.kind == LabelKind::DiscTray) {
-        shape.addEllipse(QPointF(), layout.diameterMm / 2, layout.diameterMm / 2);
-        if (layout.holeMm > 0) shape.addEllipse(QPointF(), layout.holeMm / 2, layout.holeMm / 2);
-        return shape;  // odd-even fill: the hub is left out
+        AddCircle(shape, layout.diameterMm / 2);
+        AddCircle(shape, layout.holeMm / 2);  // the hub is left out
+        return shape;
     }
     if (layout.kind == LabelKind::Disc) {
         const double r = layout.diameterMm / 2 + growMm;
-        shape.addEllipse(QPointF(), r, r);
-        if (!layout.clipMm.isEmpty()) {
-            const QSizeF box = layout.clipMm + QSizeF(2 * growMm, 2 * growMm);
-            QPainterPath cut;
-            cut.addRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box));
-            shape = shape.intersected(cut);
-        }
+        const QSizeF box = layout.clipMm.isEmpty() ? QSizeF(2 * r, 2 * r)
+                                                   : layout.clipMm + QSizeF(2 * growMm, 2 * growMm);
+        AddCutDisc(shape, r, box.width() / 2, box.height() / 2);
+        // The hole is cut out of the stock: ink there lands on the backing sheet.
+        AddCircle(shape, layout.holeMm / 2 - growMm);
         return shape;
     }
     if (!insertSizeMm.isEmpty()) {
@@ -247,6 +307,10 @@ QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double g
         shape.addRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box));
     }
     return shape;
+}
+
+QPainterPath InkShape(const SheetLayout& layout, QSizeF insertSizeMm) {
+    return LabelShape(layout, insertSizeMm, SheetBleedMm(layout));
 }
 
 SheetDesignSet DesignsOnPositions(const QList<SheetDesign>& designs, const QList<int>& positions) {
@@ -274,6 +338,33 @@ QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& posit
     return effective;
 }
 
+std::optional<QList<int>> PositionsForDesigns(qsizetype designs, const SheetLayout& layout,
+                                              const QList<int>& positions, QString* why) {
+    QList<int> chosen = EffectivePositions(layout, positions);
+    if (designs <= 1) return chosen;
+    if (positions.isEmpty()) {
+        if (designs > chosen.size()) {
+            *why = QStringLiteral(
+                       "%1 designs do not fit the %2 positions of the label sheet "
+                       "\"%3\"")
+                       .arg(designs)
+                       .arg(chosen.size())
+                       .arg(layout.name);
+            return std::nullopt;
+        }
+        return chosen.mid(0, designs);
+    }
+    if (designs != chosen.size()) {
+        *why = QStringLiteral(
+                   "%1 designs for %2 positions: give one design for each chosen "
+                   "position")
+                   .arg(designs)
+                   .arg(chosen.size());
+        return std::nullopt;
+    }
+    return chosen;
+}
+
 QTransform DesignToPaperMm(const SheetLayout& layout, int position,
                            const SheetCalibration& calibration, QPointF designCentrePx) {
     return QTransform::fromTranslate(-designCentrePx.x(), -designCentrePx.y()) *
@@ -288,7 +379,7 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
     UseMillimetres(painter);
     const QTransform paper = painter.worldTransform();
     const QList<int> chosen = EffectivePositions(layout, positions);
-    const double bleed = SheetBleedMm(layout);
+    const double bleed = SheetBleedMm(layout);  // for the crop marks
 
     for (int position : chosen) {
         const SheetDesign& design = designs.For(position);
@@ -297,7 +388,7 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
         painter.save();
         painter.setWorldTransform(label);
         // The design beyond the label prints as bleed, up to where a neighbour begins.
-        const QPainterPath clip = LabelShape(layout, size, bleed);
+        const QPainterPath clip = InkShape(layout, size);
         if (!clip.isEmpty()) painter.setClipPath(clip);
         if (design.paint) {
             painter.setWorldTransform(
@@ -452,10 +543,12 @@ void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
         const int arm = static_cast<int>(CrossArmMm);
         PaintGraduation(painter, {}, {1, 0}, {0, 1}, -arm, arm, 1.0, true);
         PaintGraduation(painter, {}, {0, 1}, {1, 0}, -arm, arm, 1.0, true);
-        // The label's edge as it should fall, to check the alignment all round.
+        // The label's edges as they should fall, to check the alignment all round: the
+        // shape the preview outlines, a cut disc's box and the hole included.
         if (layout.kind == LabelKind::Disc) {
             painter.setPen(Pen(Qt::black, FinePenMm, Qt::DashLine));
-            painter.drawEllipse(QPointF(), size.width() / 2, size.height() / 2);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(LabelShape(layout, size, 0));
         }
         DrawText(painter, QPointF(2, -2), QString::number(position), CalibrationTextMm * 1.5);
         painter.restore();

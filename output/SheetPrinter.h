@@ -71,9 +71,13 @@ struct SheetChoice {
 };
 
 // How far the design prints beyond a label's edge, so that a small misfeed leaves no white
-// rim. Less where labels stand closer than twice this, so that no label's bleed reaches
-// its neighbour; none on a printable disc, whose ink must stay on its printable ring.
+// rim: beyond an insert's edge MaxBleedMm; beyond a disc label's edge and into its hole the
+// stock's waste, at most MaxDiscBleedMm (the program's own disc layouts, which name no
+// waste, that much). Less where labels stand closer than twice this, so that no label's
+// bleed reaches its neighbour; none on a printable disc, whose ink must stay on its
+// printable ring. Everything that prints, previews or checks the bleed asks this.
 constexpr double MaxBleedMm = 2.0;
+constexpr double MaxDiscBleedMm = 1.5;
 double SheetBleedMm(const SheetLayout& layout);
 
 // The paper of a layout, portrait, without margins.
@@ -85,13 +89,21 @@ QPageLayout SheetPageLayout(const SheetLayout& layout);
 std::optional<QPageSize> DiscTrayPageSize(const QList<QPageSize>& offered, double discMm);
 
 // The label's shape in its own frame (millimetres about its centre), grown by `growMm`:
-// the disc (cut to its box where the stock is cut so), the printable disc's ring (never
-// grown), or the insert of `insertSizeMm`.
+// the disc (cut to its box where the stock is cut so) less its hole (shrunk by `growMm`),
+// the printable disc's ring (never grown), or the insert of `insertSizeMm`. Odd-even fill.
 QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double growMm);
+// Where ink goes on a label: its shape grown by its bleed (SheetBleedMm).
+QPainterPath InkShape(const SheetLayout& layout, QSizeF insertSizeMm);
 
 // The chosen positions as they print: `positions` itself, or every position when empty;
 // positions that the layout does not have are dropped.
 QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& positions);
+
+// The positions `designs` designs print on: one design on every chosen position, several on
+// the chosen positions in order, one each (none chosen: the first ones). Nothing, with the
+// cause in `why`, when several designs and their positions differ in number.
+std::optional<QList<int>> PositionsForDesigns(qsizetype designs, const SheetLayout& layout,
+                                              const QList<int>& positions, QString* why);
 
 // Maps the design frame's pixels to millimetres on the paper for a position (1-based):
 // the design's centre lands on the label's centre plus the offsets, at true size
@@ -102,7 +114,7 @@ QTransform DesignToPaperMm(const SheetLayout& layout, int position,
 // Paints one sheet on the painter's current page. The painter's origin must be the paper's
 // top-left corner (a printer at full page, a PDF writer without margins, an image of the
 // paper), its device's logical resolution giving the scale. Each chosen label gets the
-// design, clipped to the label plus its bleed; crop marks where the layout asks for them.
+// design, clipped to its InkShape; crop marks where the layout asks for them.
 // `outlines` adds the labels' die-cut outlines and numbers for previews: never print them.
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
                 const SheetCalibration& calibration, const SheetDesignSet& designs,

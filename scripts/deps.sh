@@ -5,6 +5,8 @@ orbelline_packages=(
   g++ cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev zlib1g-dev
   libjpeg62-turbo-dev
+  # Audio files' tags and lengths for track lists.
+  libtag1-dev
   libbenchmark-dev
   # The installed label templates that the template reader is tested on.
   glabels-data
@@ -16,6 +18,9 @@ orbelline_packages=(
   dpkg-dev file lintian
   # The desktop files' validators and the MIME database (tests "install" and "package").
   desktop-file-utils appstream shared-mime-info libxml2-utils
+  # The private print system that tst_print_system prints through (tests/cups): the scheduler
+  # and its tools, ipptool to read jobs back, Gutenprint for a printer with a disc tray.
+  cups cups-client cups-ipp-utils printer-driver-gutenprint
 )
 
 orbelline_install_deps() {

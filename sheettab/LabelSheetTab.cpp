@@ -23,6 +23,7 @@
 #include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "sheettab/SheetPreview.h"
+#include "sheettab/StockGuide.h"
 
 using namespace output;
 
@@ -508,6 +509,10 @@ void LabelSheetTab::Remember() const {
     Settings().setValue(
         FormatKey(format_, "Positions"),
         layout && choice ? PositionsText(choice->positions, layout->Positions()) : QString());
+    // The stock's edges as they print, a printable disc's ring included, for the surface.
+    const std::optional<SheetLayout> printed =
+        layout ? std::optional<SheetLayout>(WithRing(*layout, ShownRing())) : std::nullopt;
+    RememberStockOutline(Settings(), format_, printed ? &*printed : nullptr);
     auto calibrations = typed_;
     calibrations[printerName_] = ShownCalibration();
     for (auto it = calibrations.cbegin(); it != calibrations.cend(); ++it) {

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -563,6 +564,74 @@ private slots:
         QCOMPARE(qRed(at(104.7 + ringMm, 80.5)), 0);
         QCOMPARE(qRed(at(104.7, 80.5 - ringMm)), 0);
         QCOMPARE(at(104.7 + ringMm, 217.5), qRgb(255, 255, 255));
+    }
+
+    // A disc sheet chosen in the print dialog leaves its stock's edges on the surface as a
+    // thin guide, so that what lies in the hole shows as lost; no output carries the guide,
+    // and choosing the plain page again takes it away.
+    void stockGuideOnTheSurfaceOnly() {
+        struct ForgetSheets {
+            ForgetSheets() { QSettings().remove(QStringLiteral("LabelSheet")); }
+            ~ForgetSheets() { QSettings().remove(QStringLiteral("LabelSheet")); }
+        } forget;
+        LoadedWindow lw;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        auto printOn = [&](const QString& layout) {
+            lw.dialogs().AnswerPrinter([&](CommonDialog& d, QPrinter& printer) {
+                if (auto* tab = d.OptionTabs.isEmpty()
+                                    ? nullptr
+                                    : dynamic_cast<LabelSheetTab*>(d.OptionTabs[0])) {
+                    output::SheetChoice choice;
+                    choice.layoutName = layout;
+                    tab->SetChoice(choice);
+                }
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                return true;
+            });
+            lw.w().OutputDesign(true);
+            QVERIFY(lw.dialogs().CallsOf(QStringLiteral("MsgBox")).empty());
+        };
+        auto surface = [&] {
+            QApplication::processEvents();
+            return lw.w().picBG->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        auto exported = [&] {
+            const QString png = dir.filePath(QStringLiteral("label.png"));
+            output::ExportDesign(lw.w().Doc, png, output::ExportKind::Png, 96);
+            return Head(png, 1 << 24);
+        };
+        const QImage plain = surface();
+        const QByteArray plainExport = exported();
+
+        // Avery L6043's stock: 117.4 mm discs with a 41.2 mm hole, on the Standard ring.
+        printOn(QStringLiteral("A4, 2 discs of 117.4 mm"));
+        const QImage guided = surface();
+        QCOMPARE(guided.size(), plain.size());
+        const QPointF centre = surface::LabelCentre(surface::LabelFormat::Standard);
+        const double edge = 117.4 / 2 / MillimetresPerPixel, hole = 41.2 / 2 / MillimetresPerPixel;
+        int onEdge = 0, onHole = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (guided.pixel(x, y) == plain.pixel(x, y)) continue;
+                const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
+                const double r = std::hypot(d.x(), d.y());
+                QVERIFY2(std::min(std::abs(r - edge), std::abs(r - hole)) < 1.5,
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                (std::abs(r - edge) < 1.5 ? onEdge : onHole)++;
+            }
+        // Dashed: about half of each circle's pixels.
+        QVERIFY2(onEdge > edge && onHole > hole,
+                 qPrintable(QStringLiteral("%1 %2").arg(onEdge).arg(onHole)));
+        QCOMPARE(exported(), plainExport);
+
+        // Another format has no stock chosen; back on the Standard ring the guide is back.
+        lw.w().SelectFormat(surface::LabelFormat::JewelCase);
+        lw.w().SelectFormat(surface::LabelFormat::Standard);
+        QCOMPARE(surface(), guided);
+        printOn(QString());
+        QCOMPARE(surface(), plain);
     }
 
     // An export that cannot be written says why and leaves nothing behind.

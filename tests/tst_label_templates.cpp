@@ -139,11 +139,14 @@ class TestLabelTemplates : public QObject {
 private slots:
     void units_data() {
         QTest::addColumn<QString>("part");
+        QTest::addColumn<double>("waste");  // mm; a template that names none allows none
         for (const char* part : {"none", "pt", "in", "mm", "cm", "pc", "spaced"})
-            QTest::newRow(part) << QString::fromLatin1(part);
+            QTest::newRow(part) << QString::fromLatin1(part)
+                                << (QLatin1String(part) == QLatin1String("pt") ? 9 * Pt : 0.0);
     }
     void units() {
         QFETCH(QString, part);
+        QFETCH(double, waste);
         const LabelTemplateSet& set = Fixture(QStringLiteral("units-templates.xml"));
         QVERIFY2(set.faults.isEmpty(), qPrintable(set.faults.join(QLatin1Char('\n'))));
         const SheetLayout* l = Find(set.layouts, QStringLiteral("Units"), part);
@@ -156,6 +159,8 @@ private slots:
         const QString centres = Differs(l->centresMm, {{82.55, 69.85}, {82.55, 146.05}}, 1e-9);
         QVERIFY2(centres.isEmpty(), qPrintable(centres));
         QVERIFY(l->clipMm.isEmpty());
+        QVERIFY(l->wasteMm);
+        QVERIFY2(qAbs(*l->wasteMm - waste) < 1e-9, qPrintable(QString::number(*l->wasteMm)));
     }
 
     void namespaces_data() {
@@ -382,6 +387,8 @@ private slots:
         bad("NO-RADIUS", "its disc has no radius");
         bad("HOLE-TOO-BIG", "the hole (radius 58.5 mm) is not smaller than the disc");
         bad("NEGATIVE-HOLE", "the hole's radius (-1 mm) must not be negative");
+        bad("NEGATIVE-WASTE", "the waste (-1 mm) must not be negative");
+        bad("WASTE-WORD", "the waste \"some\" is not a length");
         bad("OFF-RIGHT", "label 1 (centre 153.5 mm, 78.5 mm) does not lie on the paper");
         bad("OFF-TOP", "label 1 (centre 104.5 mm, 57.5 mm) does not lie on the paper");
         bad("OFF-BELOW", "label 2 (centre 104.5 mm, 263.5 mm) does not lie on the paper");

@@ -28,6 +28,7 @@
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
 #include "sheettab/LabelSheetTab.h"
+#include "sheettab/StockGuide.h"
 
 using namespace output;
 
@@ -81,10 +82,13 @@ const QList<KnownLayout> Known = {
     {"Letter, case insert", 215.9, 279.4, 0, 0, {{107.95, 139.7}}},
 };
 
-// The test design: the frame in mid grey (so the bleed and its limit show), a dot on the
-// label's centre and one 100 pixels to its right (so true size and scale show).
+// The test design: the frame in mid grey (so the bleed and its limit show), a dot 100
+// pixels left of the label's centre and one 100 pixels right of it (so the centre, true
+// size and scale show), on the label, clear of any disc's hole.
 constexpr int DotRadiusPx = 3;
-constexpr double SecondDotPx = 100;
+constexpr double DotDistancePx = 100;
+const QPointF DotsRight(DotDistancePx* MmPerPixel, 0);  // on paper, at true size
+const QPointF DotsDown(0, DotDistancePx* MmPerPixel);
 
 SheetDesign TestDesign(int format) {
     const FormatFrame f = Frames[format];
@@ -95,14 +99,14 @@ SheetDesign TestDesign(int format) {
         p.fillRect(QRectF(0, 0, 501, 490), QColor(160, 160, 160));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
-        p.drawEllipse(c, DotRadiusPx, DotRadiusPx);
-        p.drawEllipse(c + QPointF(SecondDotPx, 0), DotRadiusPx, DotRadiusPx);
+        for (const double side : {-1.0, 1.0})
+            p.drawEllipse(c + QPointF(side * DotDistancePx, 0), DotRadiusPx, DotRadiusPx);
     };
     return design;
 }
 
-// The same design in another grey, its second dot below the centre: which design a label
-// got shows in both.
+// The same design in another grey, its dots above and below the centre: which design a
+// label got shows in both.
 constexpr int OtherGrey = 90;
 
 SheetDesign OtherDesign(int format) {
@@ -111,8 +115,8 @@ SheetDesign OtherDesign(int format) {
         p.fillRect(QRectF(0, 0, 501, 490), QColor(OtherGrey, OtherGrey, OtherGrey));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
-        p.drawEllipse(c, DotRadiusPx, DotRadiusPx);
-        p.drawEllipse(c + QPointF(0, SecondDotPx), DotRadiusPx, DotRadiusPx);
+        for (const double side : {-1.0, 1.0})
+            p.drawEllipse(c + QPointF(0, side * DotDistancePx), DotRadiusPx, DotRadiusPx);
     };
     return design;
 }
@@ -132,13 +136,12 @@ QString Tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-// The first page of a PDF in grey at RenderDpi.
-QImage RenderPdf(const QString& pdf) {
+// The first page of a PDF in grey at `dpi`.
+QImage RenderPdf(const QString& pdf, int dpi = RenderDpi) {
     const QString prefix = pdf + QStringLiteral(".page");
     QProcess p;
-    p.start(Tool("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(RenderDpi), QStringLiteral("-gray"),
-             QStringLiteral("-singlefile"), pdf, prefix});
+    p.start(Tool("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                               QStringLiteral("-singlefile"), pdf, prefix});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     // A page at this resolution is larger than Qt reads by default.
     QImageReader::setAllocationLimit(512);
@@ -247,6 +250,8 @@ private slots:
     void tabOffersFittingLayouts();
     void templatesLandOnTheirCentres_data();
     void templatesLandOnTheirCentres();
+    void inkOnlyOnTheLabel_data();
+    void inkOnlyOnTheLabel();
     void discTrayPages_data();
     void discTrayPages();
     void discTrayPageSize_data();
@@ -260,6 +265,8 @@ private slots:
     void tabSearch();
     void tabDesignPerPosition();
     void tabRingPerPrinter();
+    void tabRemembersStockOutline_data();
+    void tabRemembersStockOutline();
 };
 
 void TestSheets::builtInLayouts() {
@@ -323,8 +330,7 @@ void TestSheets::labelsLandOnTheirCentres() {
         k.diameter > 0 ? k.diameter / 2 : Frames[format].sizePx * MmPerPixel / 2;
     for (const QPointF& c : k.centres) {
         const QPointF at = c + offset;
-        const QPointF second = at + QPointF(SecondDotPx * MmPerPixel * s, 0);
-        for (const QPointF want : {at, second}) {
+        for (const QPointF want : {at - DotsRight * s, at + DotsRight * s}) {
             const auto got = DarkCentre(page, want, 2.0);
             QVERIFY2(
                 got,
@@ -414,6 +420,12 @@ void TestSheets::calibrationPage() {
         QVERIFY(vertical && horizontal);
         QVERIFY2(qAbs(vertical->x() - at.x()) < Precision, qPrintable(Near(*vertical, at)));
         QVERIFY2(qAbs(horizontal->y() - at.y()) < Precision, qPrintable(Near(*horizontal, at)));
+        // The label's edge and its hole's, dashed, seen up and left of the centre, and
+        // nothing on the ring between them.
+        const QPointF upLeft = QPointF(-1, -1) / std::sqrt(2.0);
+        for (const double r : {k.diameter / 2, k.hole / 2})
+            QVERIFY2(DarkCentre(page, at + upLeft * r, 0.6, 200), qPrintable(QString::number(r)));
+        QVERIFY(!DarkCentre(page, at + upLeft * ((k.diameter + k.hole) / 4), 2.0, 200));
     }
     // The top ruler's tick for 100 mm, below the ends of the short ticks beside it.
     const auto tick = DarkCentre(page, QPointF(100 + offset.x(), 12 + offset.y() + 2.0), 0.4, 200);
@@ -803,7 +815,7 @@ void TestSheets::templatesLandOnTheirCentres() {
     const QPointF offset(calibration.dxMm, calibration.dyMm);
     for (const QPointF& c : centres) {
         const QPointF at = c + offset;
-        for (const QPointF want : {at, at + QPointF(SecondDotPx * MmPerPixel * s, 0)}) {
+        for (const QPointF want : {at - DotsRight * s, at + DotsRight * s}) {
             const auto got = DarkCentre(page, want, 2.0);
             QVERIFY2(
                 got,
@@ -822,6 +834,118 @@ void TestSheets::templatesLandOnTheirCentres() {
         const double edge = ((dir.x() != 0 ? box.width() : box.height()) / 2 + bleed) * s;
         QVERIFY(qAbs(Grey(page, first + dir * (edge - 0.4)) - 160) <= 2);
         QCOMPARE(Grey(page, first + dir * (edge + 0.4)), 255);
+    }
+}
+
+void TestSheets::inkOnlyOnTheLabel_data() {
+    QTest::addColumn<QString>("folder");  // empty: the built-in layouts
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<QString>("part");  // or a built-in layout's name
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("bleed");  // mm, beyond the edge and into the hole
+    const QString regressions = QStringLiteral(ORBELLINE_SOURCE_DIR "/fuzz/regressions");
+    // Avery 8676: hole 12 mm, waste 5 pt, of which 1.5 mm prints.
+    QTest::newRow("an alias") << InstalledDir << "Avery"
+                              << "J8676" << 0 << MaxDiscBleedMm;
+    // Discs 7 mm apart, waste 2 mm.
+    QTest::newRow("staggered") << InstalledDir << "Desmat"
+                               << "A4ST-3CD" << 0 << MaxDiscBleedMm;
+    // Hole 17 mm, waste 3.2 mm.
+    QTest::newRow("small hole") << InstalledDir << "Mayspies"
+                                << "090352" << 0 << MaxDiscBleedMm;
+    // Hole 41.2 mm, waste 3.175 mm.
+    QTest::newRow("large hole") << InstalledDir << "Avery"
+                                << "L6043" << 0 << MaxDiscBleedMm;
+    // Cut to boxes 1.5875 mm apart, half that each side; hole 40.9 mm, waste 5 pt.
+    QTest::newRow("cut, close neighbours") << regressions << "Test"
+                                           << "CARD" << 3 << 1.5875 / 2;
+    QTest::newRow("built-in, six discs") << QString() << ""
+                                         << "A4, 6 discs of 78 mm" << 3 << MaxDiscBleedMm;
+}
+
+void TestSheets::inkOnlyOnTheLabel() {
+    QFETCH(QString, folder);
+    QFETCH(QString, brand);
+    QFETCH(QString, part);
+    QFETCH(int, format);
+    QFETCH(double, bleed);
+    if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+    const std::optional<SheetLayout> l = folder.isEmpty()
+                                             ? std::optional<SheetLayout>(BuiltIn(part))
+                                             : Template(folder, brand, part);
+    QVERIFY(l);
+    QVERIFY(LayoutFitsFormat(*l, surface::LabelFormat(format)));
+    QVERIFY2(qAbs(SheetBleedMm(*l) - bleed) < 1e-9, qPrintable(QString::number(SheetBleedMm(*l))));
+    QTemporaryDir dir;
+    SheetChoice choice;
+    choice.layoutName = l->name;
+    // Every pixel of whole sheets is measured: half the resolution of the other tests.
+    constexpr int Dpi = RenderDpi / 2;
+    const QImage page = RenderPdf(PrintToPdf(dir.path(), *l, choice, TestDesign(format)), Dpi);
+    QVERIFY(!page.isNull());
+
+    // Each inked pixel measured from the label it belongs to (the nearest centre): how near
+    // the centre and how far out ink goes, across and down.
+    constexpr double PixelMm = 25.4 / Dpi;
+    constexpr int Inked = (255 + 160) / 2;
+    struct Reach {
+        double nearest = 1e9, farthest = 0, across = 0, down = 0;
+    };
+    QList<Reach> reach(l->Positions());
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* line = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            if (line[x] >= Inked) continue;
+            const QPointF at((x + 0.5) * PixelMm, (y + 0.5) * PixelMm);
+            qsizetype label = 0;
+            double best = 1e9;
+            for (qsizetype i = 0; i < l->centresMm.size(); ++i) {
+                const QPointF d = at - l->centresMm[i];
+                if (const double r = std::hypot(d.x(), d.y()); r < best) {
+                    best = r;
+                    label = i;
+                }
+            }
+            const QPointF d = at - l->centresMm[label];
+            Reach& r = reach[label];
+            r.nearest = std::min(r.nearest, best);
+            r.farthest = std::max(r.farthest, best);
+            r.across = std::max(r.across, std::abs(d.x()));
+            r.down = std::max(r.down, std::abs(d.y()));
+        }
+    }
+    // What the curves' approximation and the rasteriser's antialiasing put on an edge.
+    constexpr double Slack = 2 * PixelMm;
+    const double outer = l->diameterMm / 2 + bleed;
+    const double inner = l->holeMm / 2 - bleed;
+    const QSizeF box = (l->clipMm.isEmpty() ? QSizeF(l->diameterMm, l->diameterMm)
+                                            : l->clipMm.boundedTo({l->diameterMm, l->diameterMm})) /
+                           2 +
+                       QSizeF(bleed, bleed);
+    for (qsizetype i = 0; i < reach.size(); ++i) {
+        const Reach& r = reach[i];
+        const QString says = QStringLiteral(
+                                 "label %1: ink from %2 to %3 mm from the centre, "
+                                 "%4 mm across and %5 mm down; the ring %6 to %7 mm")
+                                 .arg(i + 1)
+                                 .arg(r.nearest, 0, 'f', 3)
+                                 .arg(r.farthest, 0, 'f', 3)
+                                 .arg(r.across, 0, 'f', 3)
+                                 .arg(r.down, 0, 'f', 3)
+                                 .arg(inner, 0, 'f', 3)
+                                 .arg(outer, 0, 'f', 3);
+        if (i == 0) qInfo("%s", qPrintable(says));
+        // None in the hole less the bleed nor beyond the label and the bleed, and all of it
+        // inked up to there.
+        QVERIFY2(r.nearest >= inner - Slack && r.nearest <= std::max(inner, 0.0) + Slack,
+                 qPrintable(says));
+        QVERIFY2(r.farthest <= outer + Slack, qPrintable(says));
+        QVERIFY2(r.across <= box.width() + Slack && r.across >= box.width() - Slack,
+                 qPrintable(says));
+        QVERIFY2(r.down <= box.height() + Slack && r.down >= box.height() - Slack,
+                 qPrintable(says));
     }
 }
 
@@ -895,9 +1019,9 @@ void TestSheets::discTrayPages() {
     QVERIFY2(nearest >= inner - Slack, qPrintable(QString::number(inner - nearest)));
     for (const double r : {outer - 0.2, inner + 0.2, (outer + inner) / 2})
         QVERIFY(qAbs(Grey(page, centre - QPointF(r, 0)) - 160) <= 2);
-    const auto dot = DarkCentre(page, centre + QPointF(SecondDotPx * MmPerPixel, 0), 2.0);
+    const auto dot = DarkCentre(page, centre + DotsRight, 2.0);
     QVERIFY(dot);
-    const QString dotOff = Near(*dot, centre + QPointF(SecondDotPx * MmPerPixel, 0));
+    const QString dotOff = Near(*dot, centre + DotsRight);
     QVERIFY2(dotOff.isEmpty(), qPrintable(dotOff));
 }
 
@@ -973,14 +1097,14 @@ void TestSheets::designPerPosition() {
     const QImage page = RenderPdf(PrintToPdf(
         dir.path(), l, choice, DesignsOnPositions({TestDesign(3), OtherDesign(3)}, {2, 5})));
     QVERIFY(!page.isNull());
-    const QPointF right(SecondDotPx * MmPerPixel, 0), down(0, SecondDotPx * MmPerPixel);
     for (int p = 1; p <= 6; ++p) {
         const QPointF c = k.centres[p - 1];
         const int grey = p == 2 ? 160 : p == 5 ? OtherGrey : 255;
         QVERIFY2(qAbs(Grey(page, c + QPointF(-10, -10)) - grey) <= 2,
                  qPrintable(QString::number(p)));
         if (grey == 255) continue;
-        for (const QPointF want : {c, c + (p == 2 ? right : down)}) {
+        const QPointF dots = p == 2 ? DotsRight : DotsDown;
+        for (const QPointF want : {c - dots, c + dots}) {
             const auto got = DarkCentre(page, want, 2.0, 60);
             QVERIFY2(got, qPrintable(QStringLiteral("position %1: no mark").arg(p)));
             const QString off = Near(*got, want);
@@ -1024,10 +1148,10 @@ void TestSheets::designFilesOnASheet() {
           {QStringLiteral("b.orbl"), &light},
           {QStringLiteral("c.orbl"), &dark}},
          {},
-         QStringLiteral("3 designs do not go on 2 positions")},
+         QStringLiteral("3 designs do not fit the 2 positions")},
         {{{QStringLiteral("a.orbl"), &dark}, {QStringLiteral("b.orbl"), &light}},
          {2},
-         QStringLiteral("2 designs do not go on 1 positions")},
+         QStringLiteral("2 designs for 1 positions")},
     };
     for (const Refused& r : refused) {
         const QString out = dir.filePath(QStringLiteral("refused.pdf"));
@@ -1262,6 +1386,50 @@ void TestSheets::tabRingPerPrinter() {
         tab.SetChoice(choice);
         QCOMPARE(ringOf(tab), QPointF(76, 43));
     }
+}
+
+void TestSheets::tabRemembersStockOutline_data() {
+    QTest::addColumn<QString>("layout");  // a name, or a template's part; empty: plain page
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QRectF>("outline");  // diameter (0: none kept), hole, cut box
+    QTest::newRow("disc labels") << "A4, 2 discs of 117.4 mm" << 0 << QRectF(117.4, 41.2, 0, 0);
+    QTest::newRow("cut discs") << "CARD-WH" << 3 << QRectF(60, 16, 56, 40);
+    QTest::newRow("printable disc, the printer's ring")
+        << "Printable disc, 120 mm (disc tray)" << 0 << QRectF(116, 43, 0, 0);
+    QTest::newRow("case inserts") << "A4, case insert" << 1 << QRectF();
+    QTest::newRow("plain page") << "" << 0 << QRectF();
+}
+
+void TestSheets::tabRemembersStockOutline() {
+    QFETCH(QString, layout);
+    QFETCH(int, format);
+    QFETCH(QRectF, outline);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts =
+        LoadSheetLayouts(QString()).layouts + ReadLabelTemplates({TemplatesDir}).layouts;
+    const auto f = surface::LabelFormat(format);
+    // An earlier choice of a disc sheet is forgotten with the new one.
+    RememberStockOutline(settings, f, &BuiltIn(QStringLiteral("A4, 6 discs of 78 mm")));
+    LabelSheetTab tab(layouts, f, QStringLiteral("Inkjet"), &settings);
+    SheetChoice choice;
+    for (const SheetLayout& l : layouts)
+        if (l.name == layout || (!l.part.isEmpty() && l.part == layout)) choice.layoutName = l.name;
+    QCOMPARE(choice.layoutName.isEmpty(), layout.isEmpty());
+    tab.SetChoice(choice);
+    tab.Remember();
+    const std::optional<SheetLayout> got = RememberedStockOutline(settings, f);
+    QCOMPARE(got.has_value(), outline.x() > 0);
+    if (!got) return;
+    QCOMPARE(got->diameterMm, outline.x());
+    QCOMPARE(got->holeMm, outline.y());
+    QCOMPARE(got->clipMm.isEmpty() ? QSizeF(0, 0) : got->clipMm, outline.size());
+    QCOMPARE(got->kind,
+             layout.startsWith(QLatin1String("Printable")) ? LabelKind::DiscTray : LabelKind::Disc);
+
+    // A settings file edited into a shape no label has shows no guide.
+    settings.setValue(QStringLiteral("LabelSheet/Format%1/Stock/Hole").arg(format), 500);
+    QVERIFY(!RememberedStockOutline(settings, f));
 }
 
 QTEST_MAIN(TestSheets)

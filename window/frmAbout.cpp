@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "basics/Units.h"
+#include "basics/Version.h"
 #include "forms/DialogService.h"
+#include "forms/FaceFont.h"
 
 using basics::TwipsToPixels;
 
@@ -23,8 +25,7 @@ const QColor LinkColour(128, 0, 0);
 const QColor BorderColour(100, 100, 100);
 
 QFont TahomaPoints(double points, bool bold = false) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
+    QFont font = forms::FaceFont(points);
     font.setBold(bold);
     return font;
 }
@@ -124,11 +125,7 @@ void frmAbout::CreateControls() {
 }
 
 QString frmAbout::VersionLine() {
-    return QStringLiteral("%1 %2.%3.%4")
-        .arg(QString::fromUtf8(ORBELLINE_TITLE))
-        .arg(ORBELLINE_VERSION_MAJOR)
-        .arg(ORBELLINE_VERSION_MINOR)
-        .arg(ORBELLINE_VERSION_PATCH);
+    return QString::fromUtf8(ORBELLINE_TITLE) + QLatin1Char(' ') + basics::Version();
 }
 
 QString frmAbout::NoticeText() {

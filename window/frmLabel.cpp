@@ -9,8 +9,11 @@
 
 #include "basics/RuntimeError.h"
 #include "basics/Units.h"
+#include "basics/Version.h"
 #include "forms/DialogService.h"
+#include "forms/FaceFont.h"
 #include "output/Render.h"
+#include "sheettab/StockGuide.h"
 #include "surface/LabelGeometry.h"
 #include "surface/LabelPictures.h"
 #include "surface/SurfaceGeometry.h"
@@ -77,7 +80,7 @@ frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
     // A fixed border with the close box and the system menu, no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(forms::FaceFont(8));
     CreateControls();
     CreateToolbars();
     BindEvents();
@@ -103,6 +106,8 @@ void frmLabel::CreateControls() {
     picBG->PaintOverride = [this](QPainter& painter, const QRect& clip) {
         output::Render(painter, Doc, clip, {.target = imaging::RenderTarget::Screen},
                        {.labelEdges = false});
+        // Over the design on the screen alone: the outputs render the document, not this.
+        if (stockGuide_) PaintStockGuide(painter, *stockGuide_, surface::LabelCentre(Doc.Format));
     };
 
     // Children of the surface, bottom to top: picCD, txtCD, the handles, picJewel,
@@ -262,11 +267,7 @@ bool frmLabel::Form_Load() {
 }
 
 void frmLabel::LoadSteps() {
-    setWindowTitle(QStringLiteral("%1 %2.%3.%4")
-                       .arg(windowTitle())
-                       .arg(ORBELLINE_VERSION_MAJOR)
-                       .arg(ORBELLINE_VERSION_MINOR)
-                       .arg(ORBELLINE_VERSION_PATCH));
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + Version());
 
     // The window's client area holds the toolbar, the margins and the surface; it grows
     // with the toolbar's real height.

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "design/DesignHistory.h"
 #include "design/Document.h"
@@ -29,8 +30,8 @@ class frmPopUp;
 
 // The main window: the map of the program. It owns the design document, the controls,
 // the shaper and the feature classes (text, pictures, handles, background), which reach
-// it only through the command host. Every routine keeps its name here, most of them as a
-// forward to the feature that does the work.
+// it only through the command host; each binds its own controls' events. What the start-up
+// and the tests reach is public, the rest is the window's own.
 class frmLabel : public QWidget, public elements::CommandHost {
     Q_OBJECT
 public:
@@ -48,7 +49,11 @@ public:
     // --- Controls -----------------------------------------------------------------
     QToolBar* Toolbar1 = nullptr;
     QToolBar* Toolbar2 = nullptr;
+
+private:
     QWidget* Picture1 = nullptr;
+
+public:
     QRadioButton* Option1 = nullptr;  // Standard
     QRadioButton* Option2 = nullptr;  // Jewel Case
     QRadioButton* Option3 = nullptr;  // Mini Case
@@ -75,109 +80,77 @@ public:
     // copy of the current one.
     imaging::Picture imgCDBack, imgJewelBack, imgCDBackMini, imgJewelBackMini;
     imaging::Picture imgTMP;
-    // The output pictures: the staged rendering and the final one with the overlay.
-    imaging::Picture picTMP, picFinal;
 
-    forms::CommonDialog cdlOpen, cdlSave, cdlPrint, cdlColor, CMDlgMain;
+private:
+    // The staged rendering of the output.
+    imaging::Picture picTMP;
 
+public:
+    // The final rendering of the output, with the overlay.
+    imaging::Picture picFinal;
+    forms::CommonDialog cdlOpen;
+
+private:
+    forms::CommonDialog cdlSave, cdlPrint, cdlColor, CMDlgMain;
+
+public:
     std::unique_ptr<forms::clsTransForm> Shaper;
     std::unique_ptr<frmPopUp> PopUp;
 
     // --- Features -------------------------------------------------------------------
     std::unique_ptr<elements::TextElements> Text;
+
+private:
     std::unique_ptr<elements::PictureElements> Pictures;
     std::unique_ptr<elements::ResizeHandles> Handles;
     std::unique_ptr<elements::Background> BackgroundCommands;
 
+public:
     // --- Fields -------------------------------------------------------------------
     ElementState& State = Doc.State;  // counters and current elements
+
+private:
     elements::DragState Drag;
+
+public:
     int16_t& DragX = Drag.DragX;
     int16_t& DragY = Drag.DragY;
+
+private:
     int32_t& ResizeX = Drag.ResizeX;
     int32_t& ResizeY = Drag.ResizeY;
+
+public:
     bool& Resizing = Drag.Resizing;
     SavedFlag Saved;  // a Boolean; setting it True also marks the saved step (History)
 
     // --- Selection ------------------------------------------------------------------
     void ShowMove(int16_t ObjID) override { Handles->ShowMove(ObjID); }
-    void HideCorner() { Handles->HideCorner(); }
     void ShowCorner() { Handles->ShowCorner(); }
-    void PlaceCorners() { Handles->PlaceCorners(); }
 
     // --- Label formats (frmLabel_FormatSelection.cpp) ------------------------------------
     void SelectFormat(surface::LabelFormat format);  // the option buttons' click handlers
-    double NewElementTop() const override;
+    // Shows on the surface, as a thin guide that never prints, the edges of the label stock
+    // last chosen for the format in the print dialog; nothing while none is remembered.
+    void ShowStockGuide();
 
     // --- Commands -------------------------------------------------------------------
     void Toolbar1_ButtonClick(const QString& Key);
-    void Toolbar2_ButtonClick(const QString& Key);
     void InsertText() { Text->InsertText(); }
     void InsertPicture(bool asBackground) { Pictures->InsertPicture(asBackground, cdlOpen); }
     void ChangeBackgroundColor() { BackgroundCommands->ChangeBackgroundColor(cdlColor); }
-    void OutputDesign(bool toPrinter);  // frmLabel_OutputDesign.cpp
-    void NewDesign();                   // frmLabel_DesignLifecycle.cpp
-    void ClearDesign();                 // frmLabel_DesignLifecycle.cpp
-    // The save question before a non-empty design is replaced (New Design, opening,
-    // closing): true when the caller may go on, the design saved or given up.
-    bool AskToSaveDesign();  // frmLabel_DesignLifecycle.cpp
-    // Counts the elements that still exist, so that one inserted and removed again leaves
-    // an empty design (frmLabel_DesignLifecycle.cpp).
-    void RecountElements();
+    void OutputDesign(bool toPrinter);    // frmLabel_OutputDesign.cpp
+    void NewDesign();                     // frmLabel_DesignLifecycle.cpp
+    void ClearDesign();                   // frmLabel_DesignLifecycle.cpp
     bool IsLabelLoaded(int index) const;  // frmLabel_DesignLifecycle.cpp
     bool IsImageLoaded(int index) const;  // frmLabel_DesignLifecycle.cpp
-    bool QueryUnload();                   // true keeps the window open
     void ShowAbout();
 
-    // --- Event handlers ---------------------------------------------------------------
-    void picBG_MouseDown(int Button, int Shift, double X, double Y) {
-        BackgroundCommands->SurfaceMouseDown(Button, Shift, X, Y);
-    }
-    // A click on the empty surface clears the selection display; the current elements stay.
-    void picBG_Click() { ShowMove(elements::selection::None); }
-    void lblCD_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
-        Text->MouseDown(Index, Button, Shift, X, Y);
-    }
-    void lblCD_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
-        Text->MouseMove(Index, Button, Shift, X, Y);
-    }
-    void lblCD_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
-        Text->MouseUp(Index, Button, Shift, X, Y);
-    }
-    void lblCD_Click(int16_t Index) { Text->Click(Index); }
+    // --- Event handlers and pop-up menu commands that tests drive directly ------------
     void lblCD_DblClick(int16_t Index) { Text->DblClick(Index); }
-    void txtCD_Change() { Text->EditorChange(); }
-    void txtCD_KeyPress(int& KeyAscii) { Text->EditorKeyPress(KeyAscii); }
-    void txtCD_LostFocus() { Text->EditorLostFocus(); }
-    void imgBG_Click(int16_t Index) { Pictures->Click(Index); }
-    void imgBG_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
-        Pictures->MouseDown(Index, Button, Shift, X, Y);
-    }
-    void imgBG_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
-        Pictures->MouseMove(Index, Button, Shift, X, Y);
-    }
-    void imgBG_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
-        Pictures->MouseUp(Index, Button, Shift, X, Y);
-    }
-    void picPaintResize_MouseDown(int16_t Index, int Button, int Shift, double X, double Y) {
-        Handles->MouseDown(Index, Button, Shift, X, Y);
-    }
-    void picPaintResize_MouseMove(int16_t Index, int Button, int Shift, double X, double Y) {
-        Handles->MouseMove(Index, Button, Shift, X, Y);
-    }
-    void picPaintResize_MouseUp(int16_t Index, int Button, int Shift, double X, double Y) {
-        Handles->MouseUp(Index, Button, Shift, X, Y);
-    }
-
-    // --- Pop-up menu commands -------------------------------------------------------
-    void mnuFont_Click() { Text->ChangeFont(CMDlgMain); }
     void toFrontLbl_Click() { Text->ToFront(); }
     void toBackLbl_Click() { Text->ToBack(); }
     void mnuRemove_Click() { Text->Remove(); }
-    void mnuTextShape_Click() { Text->ChangeShape(); }
-    void mnuOriginal_Click() {
-        Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::Original);
-    }
     void mnuStretch_Click() { Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::Stretch); }
     void mnuMaxWidth_Click() {
         Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::MaxWidth);
@@ -187,8 +160,6 @@ public:
     }
     void toFrontImg_Click() { Pictures->ToFront(); }
     void toBackImg_Click() { Pictures->ToBack(); }
-    void mnuRemovImg_Click() { Pictures->Remove(); }
-    void mnuRemoveBG_Click() { BackgroundCommands->RemovePicture(); }
 
     // --- Undo and redo (frmLabel_EditHistory.cpp) -----------------------------------------
     // Every command changes the document directly; at each step boundary (the end of a
@@ -200,38 +171,15 @@ public:
     void RecordStep();
     void Undo();
     void Redo();
-    void ReplaceDesign(const design::DesignData& design);
-
-    // --- Keyboard (frmLabel_KeyboardCommands.cpp) ------------------------------------------
-    // What Delete and the arrow keys act on: the kind of element pressed last, its current
-    // element of that kind.
-    design::KindTag LastPressed;
-    forms::WindowlessControl* CurrentElement() const;
-    void RemoveCurrentElement();
-    void MoveCurrentElement(double dx, double dy);  // twips
-    // The window's key commands, disabled while the inline editor has the keyboard.
-    std::vector<QAction*> KeyCommands;
 
     // --- Recovery after a crash (frmLabel_CrashRecovery.cpp) -------------------------------
     // Null once the window has unloaded: a clean close keeps no copy.
     std::unique_ptr<design::RecoveryFile> Recovery;
-    // Offered once, just after the load: restores the design a crashed session left.
-    void OfferRecovery();
 
-    // --- Opening designs and dropped files (frmLabel_OpenDesign.cpp) ----------------------
+    // --- Opening designs (frmLabel_OpenDesign.cpp) ----------------------------------------
     // Replaces the design by a design file's, after the save question New Design asks; a
     // file that cannot be read is reported and leaves the design exactly as it was.
     void OpenDesign(const QString& fileName);
-    // The Open shortcut: the open dialog for design files, then OpenDesign.
-    void ShowOpenDesign();
-    // Files dropped at a window point: the first design file among them opens; without
-    // one, picture files dropped on the design surface become elements centred there.
-    // Returns whether the drop is taken; the work runs once the drop has been answered.
-    bool DropFiles(const QStringList& fileNames, QPoint windowPos);
-    QAction* OpenAction = nullptr;  // QKeySequence::Open, window-wide
-
-    // Opens one of frmPopUp's menus at the pointer and waits.
-    void PopupMenu(class QMenu* menu);
 
     // The screen masks in load order, with their print masks (for tests and the output).
     std::array<forms::PictureBox*, 8> Masks() const;
@@ -249,6 +197,59 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void HideCorner() { Handles->HideCorner(); }
+    double NewElementTop() const override;  // frmLabel_FormatSelection.cpp
+    void Toolbar2_ButtonClick(const QString& Key);
+    // The save question before a non-empty design is replaced (New Design, opening,
+    // closing): true when the caller may go on, the design saved or given up.
+    bool AskToSaveDesign();  // frmLabel_DesignLifecycle.cpp
+    // Counts the elements that still exist, so that one inserted and removed again leaves
+    // an empty design (frmLabel_DesignLifecycle.cpp).
+    void RecountElements();
+    bool QueryUnload();  // true keeps the window open
+
+    // The surface's own events and the pop-up menus' commands, bound in BindEvents; the
+    // elements bind their controls' events themselves.
+    void picBG_MouseDown(int Button, int Shift, double X, double Y) {
+        BackgroundCommands->SurfaceMouseDown(Button, Shift, X, Y);
+    }
+    // A click on the empty surface clears the selection display; the current elements stay.
+    void picBG_Click() { ShowMove(elements::selection::None); }
+    void mnuFont_Click() { Text->ChangeFont(CMDlgMain); }
+    void mnuTextShape_Click() { Text->ChangeShape(); }
+    void mnuOriginal_Click() {
+        Handles->ChooseSizeMode(elements::ResizeHandles::SizeMode::Original);
+    }
+    void mnuRemovImg_Click() { Pictures->Remove(); }
+    void mnuRemoveBG_Click() { BackgroundCommands->RemovePicture(); }
+
+    void ReplaceDesign(const design::DesignData& design);  // frmLabel_EditHistory.cpp
+
+    // --- Keyboard (frmLabel_KeyboardCommands.cpp) ------------------------------------------
+    // What Delete and the arrow keys act on: the kind of element pressed last, its current
+    // element of that kind.
+    design::KindTag LastPressed;
+    forms::WindowlessControl* CurrentElement() const;
+    void RemoveCurrentElement();
+    void MoveCurrentElement(double dx, double dy);  // twips
+    // The window's key commands, disabled while the inline editor has the keyboard.
+    std::vector<QAction*> KeyCommands;
+
+    // Offered once, just after the load: restores the design a crashed session left
+    // (frmLabel_CrashRecovery.cpp).
+    void OfferRecovery();
+
+    // The Open shortcut: the open dialog for design files, then OpenDesign.
+    void ShowOpenDesign();
+    // Files dropped at a window point: the first design file among them opens; without
+    // one, picture files dropped on the design surface become elements centred there.
+    // Returns whether the drop is taken; the work runs once the drop has been answered.
+    bool DropFiles(const QStringList& fileNames, QPoint windowPos);
+    QAction* OpenAction = nullptr;  // QKeySequence::Open, window-wide
+
+    // Opens one of frmPopUp's menus at the pointer and waits.
+    void PopupMenu(class QMenu* menu);
+
     // The print path of OutputDesign: the print dialog with its "Label sheet" page, then
     // the page or the sheets. Raises the dialog's cancel error like the other steps.
     void PrintDesign();
@@ -279,4 +280,5 @@ private:
     void EnableKeyCommands(bool on);  // frmLabel_KeyboardCommands.cpp
 
     bool unloaded_ = false;
+    std::optional<output::SheetLayout> stockGuide_;  // the outline ShowStockGuide shows
 };

@@ -1,5 +1,7 @@
 #include <QRadioButton>
+#include <QSettings>
 
+#include "sheettab/StockGuide.h"
 #include "surface/LabelFormat.h"
 #include "window/frmLabel.h"
 
@@ -42,6 +44,19 @@ void frmLabel::SelectFormat(surface::LabelFormat format) {
         (this->*mask)->setVisible(mask == chosen.screenMask || mask == chosen.printMask);
     if (!(this->*chosen.option)->isChecked()) (this->*chosen.option)->setChecked(true);
     Doc.SetFormat(format);
+    ShowStockGuide();
+}
+
+void frmLabel::ShowStockGuide() {
+    QSettings settings;
+    std::optional<output::SheetLayout> outline = RememberedStockOutline(settings, Doc.Format);
+    const bool same =
+        outline.has_value() == stockGuide_.has_value() &&
+        (!outline ||
+         (outline->kind == stockGuide_->kind && outline->diameterMm == stockGuide_->diameterMm &&
+          outline->holeMm == stockGuide_->holeMm && outline->clipMm == stockGuide_->clipMm));
+    stockGuide_ = std::move(outline);
+    if (!same) picBG->update();
 }
 
 double frmLabel::NewElementTop() const {

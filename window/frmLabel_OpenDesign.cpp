@@ -19,10 +19,6 @@ using namespace forms;
 
 namespace {
 
-const QString DesignFilter = design::DesignFileDescription + QStringLiteral(" (*.") +
-                             design::DesignFileSuffix + QStringLiteral(")|*.") +
-                             design::DesignFileSuffix;
-
 bool IsDesignFile(const QString& fileName) {
     return QFileInfo(fileName).suffix().compare(design::DesignFileSuffix, Qt::CaseInsensitive) == 0;
 }
@@ -77,7 +73,7 @@ void frmLabel::CreateOpenCommands() {
 }
 
 void frmLabel::ShowOpenDesign() {
-    cdlOpen.Filter = DesignFilter;
+    cdlOpen.Filter = design::DesignFileFilter;
     cdlOpen.FileName = QString();
     cdlOpen.DialogTitle = QStringLiteral("Open Design");
     cdlOpen.CancelError = false;

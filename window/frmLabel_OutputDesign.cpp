@@ -1,4 +1,5 @@
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <exception>
 
 #include "basics/RuntimeError.h"
@@ -65,6 +66,38 @@ SaveType ChosenType(const QString& fileName, int filterIndex) {
     for (const SaveType& t : SaveTypes)
         if (t.kind == kind && (kind != output::ExportKind::Png || t.dpi == 600)) return t;
     return chosen;
+}
+
+// A printer of the print system, not a file the dialog writes (nor no printer at all).
+bool IsPrintQueue(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
+           !printer.printerName().isEmpty();
+}
+
+// The dialog lists the printers as they were when it opened, and one may be gone by the time
+// the print is sent: Qt then drops the job without a word (and a QPrinter told a name that
+// is gone keeps its previous printer). So the printer is looked for before the print is
+// sent, and again after.
+void CheckPrinterIsThere(const QPrinter& printer, const QString& name) {
+    if (!IsPrintQueue(printer) || QPrinterInfo::availablePrinterNames().contains(name)) return;
+    throw RuntimeError(err::PathFileAccess,
+                       QStringLiteral("The printer '%1' is no longer there: nothing was printed. "
+                                      "Choose another printer and print again.")
+                           .arg(name));
+}
+
+// A stopped printer takes the print into its queue and keeps it there: said once it is sent,
+// so that nobody waits at the printer or prints it twice.
+bool PrinterIsStopped(const QPrinter& printer) {
+    return IsPrintQueue(printer) &&
+           QPrinterInfo::printerInfo(printer.printerName()).state() == QPrinter::Error;
+}
+
+void TellIfStopped(const QPrinter& printer, bool stopped) {
+    if (stopped)
+        ShowError(QStringLiteral("The printer '%1' is stopped: the print waits in its queue and "
+                                 "prints once the printer is started again.")
+                      .arg(printer.printerName()));
 }
 
 }  // namespace
@@ -139,8 +172,7 @@ void frmLabel::PrintDesign() {
         // A dialog of its own: the window's open dialog keeps its settings.
         CommonDialog open;
         open.DialogTitle = QStringLiteral("Design for the position");
-        open.Filter = design::DesignFileDescription + QStringLiteral(" (*.") +
-                      design::DesignFileSuffix + QStringLiteral(")|*.") + design::DesignFileSuffix;
+        open.Filter = design::DesignFileFilter;
         open.Flags = ofn::FileMustExist | ofn::HideReadOnly;
         open.CancelError = false;
         open.ShowOpen();
@@ -152,21 +184,29 @@ void frmLabel::PrintDesign() {
         ~Detach() { dialog.OptionTabs.clear(); }
     } detach{cdlPrint};
     cdlPrint.ShowPrinter(printer);
+    // The calibration is the printer's picked in the dialog, whether or not its Label sheet
+    // page was looked at (only a page on show follows the dialog's printer).
+    if (IsPrintQueue(printer)) tab.SetPrinterName(printer.printerName());
 
     QString problem;
     const std::optional<output::SheetChoice> choice = tab.Choice(&problem);
     if (!choice) throw RuntimeError(err::InvalidPropertyValue, problem);
     tab.Remember();
+    ShowStockGuide();
     BusyCursor busy;
+    CheckPrinterIsThere(printer, printer.printerName());
+    const bool stopped = PrinterIsStopped(printer);
     if (const output::SheetLayout* layout = tab.ChosenLayout(); layout && !choice->IsPlainPage()) {
         output::PrintSheets(printer, *layout, *choice, tab.Designs(), PrinterContext);
-        return;
+    } else {
+        // The design at the printer's own resolution, where the classic picture would lie:
+        // the 501 by 490 frame at 96 to the inch, from the page's top-left corner.
+        Printer page(printer);
+        output::PaintOnPage(page.Painter(), Doc, printer.resolution(), PrinterContext);
+        page.EndDoc();
     }
-    // The design at the printer's own resolution, where the classic picture would lie: the
-    // 501 by 490 frame at 96 to the inch, from the page's top-left corner.
-    Printer page(printer);
-    output::PaintOnPage(page.Painter(), Doc, printer.resolution(), PrinterContext);
-    page.EndDoc();
+    CheckPrinterIsThere(printer, printer.printerName());
+    TellIfStopped(printer, stopped);
 }
 
 void frmLabel::PrintCalibrationPage(const output::SheetLayout& layout,
@@ -175,5 +215,10 @@ void frmLabel::PrintCalibrationPage(const output::SheetLayout& layout,
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     BusyCursor busy;
+    const QString name = printerName.isEmpty() ? printer.printerName() : printerName;
+    CheckPrinterIsThere(printer, name);
+    const bool stopped = PrinterIsStopped(printer);
     output::PrintCalibrationPage(printer, layout, calibration, printerName);
+    CheckPrinterIsThere(printer, name);
+    TellIfStopped(printer, stopped);
 }

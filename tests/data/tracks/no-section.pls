@@ -1,0 +1,1 @@
+Title1=No section
