@@ -65,15 +65,18 @@ struct Options {
                              QStringLiteral("The position on the first sheet where a run "
                                             "begins (default 1)."),
                              QStringLiteral("position")};
+    QCommandLineOption bleed{QStringLiteral("bleed"),
+                             QStringLiteral("Draws a case piece's PNG or PDF 3 mm beyond its "
+                                            "edges, for a print shop to trim.")};
     QCommandLineOption listSheets{QStringLiteral("list-sheets"),
                                   QStringLiteral("Lists the label sheet layouts, one a line.")};
 };
 
 // The names the arguments of a run without a window begin with.
 const char* const NoWindowOptions[] = {
-    "--export",  "--dpi",   "--sheet",       "--positions", "--data",     "--records", "--series",
-    "--copies",  "--start", "--list-sheets", "--help",      "--help-all", "-h",        "-?",
-    "--version", "-v"};
+    "--export", "--dpi",     "--sheet", "--positions",   "--bleed", "--data",     "--records",
+    "--series", "--copies",  "--start", "--list-sheets", "--help",  "--help-all", "-h",
+    "-?",       "--version", "-v"};
 
 void SetUp(QCommandLineParser& parser, const Options& o) {
     parser.setApplicationDescription(
@@ -83,8 +86,8 @@ void SetUp(QCommandLineParser& parser, const Options& o) {
                        "arguments."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.data, o.records, o.series,
-                       o.copies, o.start, o.listSheets});
+    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.data, o.records,
+                       o.series, o.copies, o.start, o.listSheets});
     parser.addPositionalArgument(QStringLiteral("design"),
                                  QStringLiteral("A design file (.orbl) to open or export; "
                                                 "with --sheet, one for each position."),
@@ -207,6 +210,15 @@ int ExportSheet(const CommandLine& line) {
     return CommandLine::Success;
 }
 
+// Why --bleed cannot go with the design: only a case piece has a bleed.
+QString BleedProblem(const CommandLine& line, const design::Document& document) {
+    if (!line.bleed || surface::IsPiece(document.Format)) return {};
+    return QStringLiteral(
+               "--bleed: the design '%1' is a %2 label, which has no bleed; only a "
+               "case piece has.")
+        .arg(line.design, QLatin1String(surface::FormatOf(document.Format).name));
+}
+
 // A run of discs: the design, the data file and the fields are read and checked, and the
 // arguments against them, before anything is written.
 int ExportRun(const CommandLine& line) {
@@ -230,12 +242,14 @@ int ExportRun(const CommandLine& line) {
     }
     design::Document document;
     document.Assign(design::ReadDesignFile(line.design));
+    if (const QString why = BleedProblem(line, document); !why.isEmpty())
+        return Error(why, CommandLine::Failed);
     const QList<merge::Record> discs =
         merge::MakeRun(settings, table ? &*table : nullptr, QDate::currentDate());
     if (line.sheet.isEmpty()) {
         output::ExportRun(document, discs, line.output,
-                          output::ExportKindForFile(line.output, output::ExportKind::Pdf),
-                          line.dpi);
+                          output::ExportKindForFile(line.output, output::ExportKind::Pdf), line.dpi,
+                          line.bleed ? output::PrintShopBleedMm : 0);
         return CommandLine::Success;
     }
     const std::optional<output::SheetLayout> layout = SheetNamed(line.sheet, &why);
@@ -258,9 +272,11 @@ int Export(const CommandLine& line) {
         if (!line.sheet.isEmpty()) return ExportSheet(line);
         design::Document document;
         document.Assign(design::ReadDesignFile(line.design));
+        if (const QString why = BleedProblem(line, document); !why.isEmpty())
+            return Error(why, CommandLine::Failed);
         output::ExportDesign(document, line.output,
                              output::ExportKindForFile(line.output, output::ExportKind::Bitmap),
-                             line.dpi);
+                             line.dpi, line.bleed ? output::PrintShopBleedMm : 0);
     } catch (const basics::RuntimeError& e) {
         return Error(e.Description(), CommandLine::Failed);
     } catch (const std::exception& e) {
@@ -312,8 +328,8 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     }
 
     if (!parser.isSet(o.exportTo)) {
-        for (const QCommandLineOption* option :
-             {&o.dpi, &o.sheet, &o.positions, &o.data, &o.records, &o.series, &o.copies, &o.start})
+        for (const QCommandLineOption* option : {&o.dpi, &o.sheet, &o.positions, &o.bleed, &o.data,
+                                                 &o.records, &o.series, &o.copies, &o.start})
             if (parser.isSet(*option))
                 return Fail(QStringLiteral("--%1 belongs to an export: --export is missing.")
                                 .arg(option->names().first()));
@@ -342,6 +358,17 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
                                "size."));
     } else if (parser.isSet(o.positions)) {
         return Fail(QStringLiteral("--positions needs --sheet."));
+    }
+    if (parser.isSet(o.bleed)) {
+        if (parser.isSet(o.sheet))
+            return Fail(
+                QStringLiteral("--bleed does not go with --sheet: a sheet has a bleed "
+                               "of its own."));
+        if (kind == output::ExportKind::Bitmap)
+            return Fail(QStringLiteral("'%1': --bleed is for a PNG or a PDF; a bitmap is the "
+                                       "whole surface.")
+                            .arg(line.output));
+        line.bleed = true;
     }
     if (const QString run = RunArguments(parser, o, kind, line); !run.isEmpty()) return Fail(run);
     if (parser.isSet(o.dpi)) {

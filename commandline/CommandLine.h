@@ -22,6 +22,7 @@ struct CommandLine {
     QStringList designs;  // every design given, absolute, `design` first
     QString output;
     int dpi = output::DefaultExportDpi;
+    bool bleed = false;  // a case piece's PNG or PDF with output::PrintShopBleedMm around it
     QString sheet;
     QString positions;  // as typed; checked against the sheet's layout when the run starts
     // A run of discs: a data file (absolute) and its records as typed, a series, copies of

@@ -308,7 +308,7 @@ public:
 
         DesignData d;
         try {
-            d.format = Label(Get(root, "label"));
+            d.format = Label(Get(root, "label"), int(version.toDouble()));
             {
                 const QJsonObject background = Object(Get(root, "background"), "background");
                 Scope scope(this, QStringLiteral("background"));
@@ -408,14 +408,25 @@ private:
         return s;
     }
 
-    surface::LabelFormat Label(const QJsonValue& v) const {
-        // The formats go by the names their option buttons show.
+    surface::LabelFormat Label(const QJsonValue& v, int version) const {
+        // The formats go by the names their option buttons and menu entries show.
         if (v.isString())
-            for (const surface::LabelFormat f : surface::AllLabelFormats)
-                if (v.toString() == QLatin1String(surface::FormatOf(f).name)) return f;
-        Fail(
-            QStringLiteral("'label' must be one of \"Standard\", \"Jewel Case\", \"Mini Case\" "
-                           "and \"Mini Disk\""));
+            for (const surface::LabelFormat f : surface::AllLabelFormats) {
+                if (v.toString() != QLatin1String(surface::FormatOf(f).name)) continue;
+                if (surface::IsPiece(f) && version < PieceDesignFileVersion)
+                    Fail(QStringLiteral("'label' \"%1\" needs design file version %2 (this file "
+                                        "is version %3)")
+                             .arg(v.toString())
+                             .arg(PieceDesignFileVersion)
+                             .arg(version));
+                return f;
+            }
+        QStringList names;
+        for (const surface::LabelFormat f : surface::AllLabelFormats)
+            names << QLatin1Char('"') + QLatin1String(surface::FormatOf(f).name) + QLatin1Char('"');
+        const QString last = names.takeLast();
+        Fail(QStringLiteral("'label' must be one of %1 and %2")
+                 .arg(names.join(QStringLiteral(", ")), last));
     }
 
     OleColor Colour(const QJsonValue& v, const char* key) const override {
@@ -740,6 +751,8 @@ void Serialize(const DesignData& design, FileWriter& w) {
                          item));
     w.Line(0, "{");
     w.Line(1, "\"format\": " + FileWriter::String(DesignFileDescription) + ",");
+    // The file is the highest version any feature of the design needs.
+    if (surface::IsPiece(design.format)) version = std::max(version, PieceDesignFileVersion);
     w.Line(1, "\"version\": " + QByteArray::number(version) + ",");
     w.Line(1, "\"label\": " +
                   FileWriter::String(QLatin1String(surface::FormatOf(design.format).name)) + ",");

@@ -21,9 +21,11 @@ inline const QString DesignFileFilter = DesignFileDescription + QStringLiteral("
 constexpr qint64 MaxDesignFileBytes = qint64(1) << 30;
 
 // The newest version read. A design is written as the oldest version that holds it: version 1
-// unless a caption is turned or arched, which only version 2 knows.
-constexpr int DesignFileVersion = 2;
+// unless it uses something only a later version knows (a turned or arched caption 2, a case
+// piece's format 4); the highest of them.
+constexpr int DesignFileVersion = 4;
 constexpr int PlainDesignFileVersion = 1;
+constexpr int PieceDesignFileVersion = 4;
 
 // Limits on what a file may hold; anything beyond them is refused as a whole. They lie
 // above anything the program makes: the inline editor takes at most 32767 characters, the

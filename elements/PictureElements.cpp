@@ -5,7 +5,7 @@
 #include "forms/CommonDialog.h"
 #include "forms/DialogService.h"
 #include "forms/PictureBox.h"
-#include "surface/SurfaceGeometry.h"
+#include "surface/LabelFormat.h"
 
 using namespace basics;
 using namespace imaging;
@@ -93,7 +93,7 @@ void PictureElements::AddElement(int16_t n, const QString& fileName,
         e.SetLeft(centre->x() - e.Width() / 2);
         e.SetTop(centre->y() - e.Height() / 2);
     } else {
-        e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
+        e.SetLeft((surface::FormatOf(doc_.Format).TwiceCentreLine() - e.Width()) / 2);
         e.SetTop(host_.NewElementTop());
     }
     e.SetVisible(true);

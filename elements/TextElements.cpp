@@ -11,8 +11,8 @@
 #include "forms/FaceFont.h"
 #include "forms/PictureBox.h"
 #include "forms/TextBox.h"
+#include "surface/LabelFormat.h"
 #include "surface/LabelGeometry.h"
-#include "surface/SurfaceGeometry.h"
 
 using namespace basics;
 using namespace imaging;
@@ -82,7 +82,7 @@ void TextElements::InsertText() {
     surface_.setFocus();
     Label& e = doc_.lblCD.Load(n);
     e.SetCaption(QStringLiteral("Text%1").arg(n));
-    e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
+    e.SetLeft((surface::FormatOf(doc_.Format).TwiceCentreLine() - e.Width()) / 2);
     e.SetTop(host_.NewElementTop());
     e.SetVisible(true);
     doc_.State.NextLabelIndex = int16_t(n + 1);

@@ -20,8 +20,6 @@ namespace output {
 
 namespace {
 
-using surface::SurfaceRect;
-
 // The captions that print: the shown text elements'.
 QStringList ShownCaptions(const design::Document& document) {
     QStringList captions;
@@ -29,12 +27,6 @@ QStringList ShownCaptions(const design::Document& document) {
         if (const auto* text = std::get_if<design::TextItem>(&item); text && text->visible)
             captions.append(text->caption);
     return captions;
-}
-
-QPageSize FramePageSize() {
-    return QPageSize(
-        QSizeF(SurfaceRect.width(), SurfaceRect.height()) * basics::MillimetresPerPixel,
-        QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
 }  // namespace
@@ -68,12 +60,12 @@ QList<RunPlace> PlaceRun(const QList<int>& positions, int start, int discs) {
 
 SheetDesign SheetDesignOf(const design::Document& document, const merge::Record* disc) {
     SheetDesign design = SheetDesignOf(document);
-    if (!disc) return design;
-    design.paint = [&document, disc](QPainter& painter, const imaging::RenderContext& context) {
+    if (!disc || !design.paint) return design;
+    design.paint = [paint = design.paint, disc](QPainter& painter,
+                                                const imaging::RenderContext& context) {
         imaging::RenderContext withDisc = context;
         withDisc.record = disc;
-        painter.setClipRect(SurfaceRect, Qt::IntersectClip);
-        Render(painter, document, SurfaceRect, withDisc);
+        paint(painter, withDisc);
     };
     return design;
 }
@@ -105,26 +97,11 @@ QString RunFileName(const QString& fileName, int n, int count) {
 }
 
 void ExportRun(const design::Document& document, const QList<merge::Record>& discs,
-               const QString& fileName, ExportKind kind, int dpi) {
+               const QString& fileName, ExportKind kind, int dpi, double bleedMm) {
     if (discs.isEmpty()) basics::CannotWrite(fileName, QStringLiteral("the run has no discs"));
     CheckRunFields(document, discs);
     if (kind == ExportKind::Pdf) {
-        const QByteArray bytes =
-            WritePdfBytes([&](QPdfWriter& pdf, const imaging::RenderContext& context) {
-                pdf.setTitle(QFileInfo(fileName).completeBaseName());
-                pdf.setPageLayout(QPageLayout(FramePageSize(), QPageLayout::Portrait, QMarginsF()));
-                QPainter painter;
-                if (!painter.begin(&pdf))
-                    basics::CannotWrite(fileName, QStringLiteral("the PDF could not be started"));
-                for (qsizetype d = 0; d < discs.size(); ++d) {
-                    if (d > 0) pdf.newPage();
-                    imaging::RenderContext withDisc = context;
-                    withDisc.record = &discs[d];
-                    PaintOnPage(painter, document, pdf.resolution(), withDisc);
-                }
-                painter.end();
-            });
-        basics::WriteFileAtomically(fileName, bytes);
+        basics::WriteFileAtomically(fileName, DesignPdfBytes(document, fileName, bleedMm, discs));
         return;
     }
     if (kind != ExportKind::Png)
@@ -140,7 +117,8 @@ void ExportRun(const design::Document& document, const QList<merge::Record>& dis
     try {
         for (qsizetype d = 0; d < discs.size(); ++d) {
             const QString name = RunFileName(fileName, int(d), int(discs.size()));
-            const QByteArray bytes = imaging::EncodePng(RenderAtDpi(document, dpi, 0, &discs[d]));
+            const QByteArray bytes =
+                imaging::EncodePng(RenderAtDpi(document, dpi, 0, bleedMm, &discs[d]));
             if (bytes.isEmpty())
                 basics::CannotWrite(name, QStringLiteral("the picture could not be made"));
             basics::WriteFileAtomically(name, bytes);

@@ -37,10 +37,12 @@ QList<SheetDesignSet> RunSheetDesigns(const design::Document& document,
 
 // A run without a sheet: a PDF of one page a disc, or one PNG or BMP a disc, named after
 // `fileName` with the disc's place in the run (`name-001.png`, as many digits as the count
-// needs, three at least). Checks the fields first; atomic for a PDF; a run of pictures
-// that fails part way removes the files it wrote. Raises basics::RuntimeError.
+// needs, three at least); a case piece with `bleedMm` around it. Checks the fields first; atomic
+// for a PDF; a run of pictures that fails part way removes the files it wrote. Raises
+// basics::RuntimeError.
 void ExportRun(const design::Document& document, const QList<merge::Record>& discs,
-               const QString& fileName, ExportKind kind, int dpi = DefaultExportDpi);
+               const QString& fileName, ExportKind kind, int dpi = DefaultExportDpi,
+               double bleedMm = 0);
 
 // The file of the disc `n` (0-based) of `count` in a run of pictures.
 QString RunFileName(const QString& fileName, int n, int count);

@@ -34,7 +34,6 @@ constexpr double SurfaceDpi = basics::PixelsPerInch;
 // From about 200 dpi up an image is drawn in bands on several threads (see RenderAtDpi).
 constexpr qint64 BandedPixels = 2'000'000;
 constexpr int MaxBands = 8;
-using surface::SurfaceRect;
 
 QByteArray PngBytes(const QImage& image, const QString& fileName) {
     QByteArray bytes = imaging::EncodePng(image);
@@ -45,11 +44,10 @@ QByteArray PngBytes(const QImage& image, const QString& fileName) {
     return bytes;
 }
 
-// The frame's size on paper: 501 by 490 pixels at 96 to the inch.
-QPageSize FramePageSize() {
-    return QPageSize(
-        QSizeF(SurfaceRect.width(), SurfaceRect.height()) * basics::MillimetresPerPixel,
-        QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+// The frame's size on paper, at 96 pixels to the inch.
+QPageSize FramePageSize(const QRectF& frame) {
+    return QPageSize(frame.size() * basics::MillimetresPerPixel, QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
 }
 
 // A PDF drawn by `draw(pdf, context)` (which ends its painter), JPEG pictures passed through
@@ -79,30 +77,69 @@ QByteArray WritePdf(Draw draw) {
     return finished;
 }
 
-QByteArray PdfBytes(const design::Document& document, const QString& fileName) {
+}  // namespace
+
+QByteArray DesignPdfBytes(const design::Document& document, const QString& fileName, double bleedMm,
+                          const QList<merge::Record>& discs) {
     return WritePdf([&](QPdfWriter& pdf, const imaging::RenderContext& context) {
         pdf.setTitle(QFileInfo(fileName).completeBaseName());
-        pdf.setPageLayout(QPageLayout(FramePageSize(), QPageLayout::Portrait, QMarginsF()));
+        pdf.setPageLayout(QPageLayout(FramePageSize(PageFrame(document, bleedMm)),
+                                      QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&pdf))
             basics::CannotWrite(fileName, QStringLiteral("the PDF could not be started"));
-        PaintOnPage(painter, document, pdf.resolution(), context);
+        if (surface::IsPiece(document.Format)) {
+            // A PDF page measures whole points: the piece goes in its middle, so that each
+            // edge lies within a quarter point of the page's.
+            const QSizeF page =
+                QSizeF(pdf.pageLayout().fullRectPoints().size()) * basics::MillimetresPerPoint;
+            const QSizeF frame = PageFrame(document, bleedMm).size() * basics::MillimetresPerPixel;
+            const double dotsPerMm = pdf.resolution() / basics::MillimetresPerInch;
+            painter.translate((page.width() - frame.width()) / 2 * dotsPerMm,
+                              (page.height() - frame.height()) / 2 * dotsPerMm);
+        }
+        if (discs.isEmpty()) PaintOnPage(painter, document, pdf.resolution(), context, bleedMm);
+        for (qsizetype d = 0; d < discs.size(); ++d) {
+            if (d > 0) pdf.newPage();
+            imaging::RenderContext withDisc = context;
+            withDisc.record = &discs[d];
+            PaintOnPage(painter, document, pdf.resolution(), withDisc, bleedMm);
+        }
         painter.end();
     });
 }
 
-}  // namespace
+QRectF PageFrame(const design::Document& document, double bleedMm) {
+    const surface::LabelFormatRecord& f = surface::FormatOf(document.Format);
+    if (!f.IsPiece()) return QRectF(f.SurfaceRect());
+    const double bleed = std::max(bleedMm, 0.0) / basics::MillimetresPerPixel;
+    return f.PieceRect().adjusted(-bleed, -bleed, bleed, bleed);
+}
 
 void PaintOnPage(QPainter& painter, const design::Document& document, int resolution,
-                 const imaging::RenderContext& context) {
+                 const imaging::RenderContext& context, double bleedMm) {
     // A label is a picture for the eye: no lossy compression on its way to the page.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.save();
     painter.scale(resolution / SurfaceDpi, resolution / SurfaceDpi);
-    painter.setClipRect(SurfaceRect, Qt::IntersectClip);
-    Render(painter, document, SurfaceRect, context);
+    if (!surface::IsPiece(document.Format)) {
+        const QRect surface = surface::SurfaceRectOf(document.Format);
+        painter.setClipRect(surface, Qt::IntersectClip);
+        Render(painter, document, surface, context);
+    } else {
+        // A piece's page is the piece (and its bleed): nothing outside it to whiten, and the
+        // design runs on into the bleed. It runs half a point further, where a page of whole
+        // points or an image of whole pixels reaches past the frame, so that no white hairline
+        // shows at an edge.
+        const QRectF frame = PageFrame(document, bleedMm);
+        const double slack = 0.5 * basics::MillimetresPerPoint / basics::MillimetresPerPixel;
+        const QRectF drawn = frame.adjusted(-slack, -slack, slack, slack);
+        painter.translate(-frame.topLeft());
+        painter.setClipRect(drawn, Qt::IntersectClip);
+        Render(painter, document, drawn.toAlignedRect(), context, {.labelEdges = false});
+    }
     painter.restore();
 }
 
@@ -111,11 +148,12 @@ QByteArray WritePdfBytes(
     return WritePdf(draw);
 }
 
-QImage RenderAtDpi(const design::Document& document, int dpi, int bands,
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands, double bleedMm,
                    const merge::Record* disc) {
     const double scale = dpi / SurfaceDpi;
-    const QSize size(int(std::ceil(SurfaceRect.width() * scale)),
-                     int(std::ceil(SurfaceRect.height() * scale)));
+    const QSizeF frame = PageFrame(document, bleedMm).size();
+    const QSize size(int(std::ceil(frame.width() * scale - 1e-9)),
+                     int(std::ceil(frame.height() * scale - 1e-9)));
     QImage image = imaging::NewImage(size, QImage::Format_RGB32);
     if (image.isNull()) return image;
     image.fill(Qt::white);
@@ -149,7 +187,8 @@ QImage RenderAtDpi(const design::Document& document, int dpi, int bands,
                     {.target = bands == 1 ? imaging::RenderTarget::Bitmap
                                           : imaging::RenderTarget::BandedImage,
                      .pictureCache = imaging::PictureCachePolicy::OwnCopies,
-                     .record = disc});
+                     .record = disc},
+                    bleedMm);
     };
     if (bands == 1) {
         drawBand(0);
@@ -182,7 +221,7 @@ ExportKind ExportKindForFile(const QString& fileName, ExportKind fallback) {
 }
 
 void ExportDesign(const design::Document& document, const QString& fileName, ExportKind kind,
-                  int dpi) {
+                  int dpi, double bleedMm) {
     switch (kind) {
         case ExportKind::Bitmap:
             imaging::Picture(RenderDesign(document)).SavePicture(fileName);
@@ -193,10 +232,11 @@ void ExportDesign(const design::Document& document, const QString& fileName, Exp
                                                   .arg(dpi)
                                                   .arg(MinExportDpi)
                                                   .arg(MaxExportDpi));
-            basics::WriteFileAtomically(fileName, PngBytes(RenderAtDpi(document, dpi), fileName));
+            basics::WriteFileAtomically(fileName,
+                                        PngBytes(RenderAtDpi(document, dpi, 0, bleedMm), fileName));
             return;
         case ExportKind::Pdf:
-            basics::WriteFileAtomically(fileName, PdfBytes(document, fileName));
+            basics::WriteFileAtomically(fileName, DesignPdfBytes(document, fileName, bleedMm));
             return;
         case ExportKind::Design:
             design::WriteDesignFile(fileName, document.Data());
@@ -207,8 +247,9 @@ void ExportDesign(const design::Document& document, const QString& fileName, Exp
 SheetDesign SheetDesignOf(const design::Document& document) {
     SheetDesign design;
     design.paint = [&document](QPainter& painter, const imaging::RenderContext& context) {
-        painter.setClipRect(SurfaceRect, Qt::IntersectClip);
-        Render(painter, document, SurfaceRect, context);
+        const QRect surface = surface::SurfaceRectOf(document.Format);
+        painter.setClipRect(surface, Qt::IntersectClip);
+        Render(painter, document, surface, context);
     };
     design.centrePx = surface::LabelCentre(document.Format);
     design.labelSizePx = surface::LabelBounds(document.Format).size();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "imaging/RenderContext.h"
+#include "merge/Fields.h"
 #include "output/SheetPrinter.h"
 
 class QPainter;
@@ -30,23 +31,37 @@ enum class ExportKind { Bitmap, Png, Pdf, Design };
 // `fallback` when the extension names none of them.
 ExportKind ExportKindForFile(const QString& fileName, ExportKind fallback);
 
-// Writes the design as a 501 by 490 bitmap (dpi ignored), a PNG at `dpi` (with its
-// resolution in the file) or a one-page PDF the size of the frame. Atomic, like every
-// save; raises a basics::RuntimeError naming the file and the cause.
+// The bleed a print shop asks for: the background and whatever touches the piece's edge
+// drawn this far past it.
+constexpr double PrintShopBleedMm = 3;
+
+// Writes the design as the classic bitmap of its surface (dpi ignored), a PNG at `dpi` (with
+// its resolution in the file) or a one-page PDF the size of its page frame (PageFrame), a
+// case piece with `bleedMm` beyond its edges. Atomic, like every save; raises a
+// basics::RuntimeError naming the file and the cause.
 void ExportDesign(const design::Document& document, const QString& fileName, ExportKind kind,
-                  int dpi = DefaultExportDpi);
+                  int dpi = DefaultExportDpi, double bleedMm = 0);
 
-// Draws the design on a page (printer, PDF, image) whose painter draws at `resolution`
-// dots per inch, at true size from the page's top-left corner: 501 by 490 pixels at 96
-// to the inch, 132.56 by 129.65 mm.
+// What a page of the design shows, in surface pixels: a classic format's whole surface
+// (501 by 490, 132.56 by 129.65 mm), a case piece alone at its true size, grown by
+// `bleedMm` on every side.
+QRectF PageFrame(const design::Document& document, double bleedMm = 0);
+
+// Draws the design's page frame on a page (printer, PDF, image) whose painter draws at
+// `resolution` dots per inch, at true size from the page's top-left corner.
 void PaintOnPage(QPainter& painter, const design::Document& document, int resolution,
-                 const imaging::RenderContext& context);
+                 const imaging::RenderContext& context, double bleedMm = 0);
 
-// The design drawn at `dpi` into an image that carries that resolution. A large image is
-// drawn in `bands` bands of lines at once, one per core when 0. `disc`: the disc of a run
-// whose values the captions show (see imaging::RenderContext).
-QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0,
+// The design's page frame drawn at `dpi` into an image that carries that resolution. A large
+// image is drawn in `bands` bands of lines at once, one per core when 0. `disc`: the disc of a
+// run whose values the captions show (see imaging::RenderContext).
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0, double bleedMm = 0,
                    const merge::Record* disc = nullptr);
+
+// The bytes of the design's PDF (as ExportDesign writes it, titled after `fileName`): one page,
+// or a page for each disc of a run with its values.
+QByteArray DesignPdfBytes(const design::Document& document, const QString& fileName,
+                          double bleedMm = 0, const QList<merge::Record>& discs = {});
 
 // The bytes of a PDF that `draw` paints (it sets the pages and ends its painter), drawn with
 // the render context it is given: JPEG pictures go in as their files' bytes, or, where that
@@ -54,7 +69,7 @@ QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0,
 QByteArray WritePdfBytes(
     const std::function<void(QPdfWriter&, const imaging::RenderContext&)>& draw);
 
-// The design as the sheet painter wants it: drawn in the frame's pixels, with the label's
+// The design as the sheet painter wants it: drawn in its surface's pixels, with the label's
 // centre and extent there. The document must outlive what is returned.
 SheetDesign SheetDesignOf(const design::Document& document);
 

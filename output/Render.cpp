@@ -6,19 +6,16 @@
 #include "design/Document.h"
 #include "surface/LabelGeometry.h"
 #include "surface/LabelPictures.h"
-#include "surface/SurfaceGeometry.h"
 
 namespace output {
 
 namespace {
 
-using surface::SurfaceRect;
-
 // The print mask lies over the design wherever its window shows: outside the label.
 void PaintPrintMask(QPainter& painter, surface::LabelFormat format) {
     painter.save();
     painter.setClipRegion(surface::PrintMaskRegion(format), Qt::IntersectClip);
-    painter.fillRect(SurfaceRect, Qt::white);
+    painter.fillRect(surface::SurfaceRectOf(format), Qt::white);
     painter.drawImage(0, 0, surface::PrintMaskImage(format));
     painter.restore();
 }
@@ -39,6 +36,7 @@ bool IsOneToOne(const QPainter& painter, const imaging::RenderContext& context) 
 void Render(QPainter& painter, const design::Document& document, const QRect& clip,
             const imaging::RenderContext& context, RenderOptions options) {
     document.Surface.Paint(painter, clip, context);
+    if (options.guides) surface::PaintGuides(painter, document.Format);
     if (!options.labelEdges) return;
     if (IsOneToOne(painter, context)) {
         // The saved bitmap, pixel for pixel as it always was: the masks' own pictures.
@@ -48,31 +46,17 @@ void Render(QPainter& painter, const design::Document& document, const QRect& cl
         // At any other scale the label's edge is drawn from its geometry: smooth at
         // printer resolution, vector in a PDF.
         painter.save();
-        painter.setClipRect(QRectF(SurfaceRect), Qt::IntersectClip);
+        painter.setClipRect(QRectF(surface::SurfaceRectOf(document.Format)), Qt::IntersectClip);
         surface::PaintOutside(painter, document.Format);
         painter.restore();
     }
 }
 
-QImage RenderSurface(const design::Document& document) {
-    QImage image(SurfaceRect.size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    document.Surface.Paint(painter, SurfaceRect, {.target = imaging::RenderTarget::Bitmap});
-    PaintPrintMask(painter, document.Format);
-    return image;
-}
-
-QImage ApplyOverlay(const QImage& staged, const imaging::Picture& overlay) {
-    QImage image = staged.convertToFormat(QImage::Format_RGB32);
-    QPainter painter(&image);
-    PaintOverlay(painter, overlay);
-    return image;
-}
-
 QImage RenderDesign(const design::Document& document) {
-    QImage image(SurfaceRect.size(), QImage::Format_RGB32);
+    const QRect surface = surface::SurfaceRectOf(document.Format);
+    QImage image(surface.size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    Render(painter, document, SurfaceRect, {.target = imaging::RenderTarget::Bitmap});
+    Render(painter, document, surface, {.target = imaging::RenderTarget::Bitmap});
     return image;
 }
 

@@ -20,6 +20,8 @@ struct RenderOptions {
     // on for everything that leaves the program, off for the screen, whose masks are
     // windows of their own.
     bool labelEdges = true;
+    // The folds and spines of a case piece as dashed lines: for the screen alone.
+    bool guides = false;
 };
 
 // The one drawing of a design, for every target: the surface's back colour, background
@@ -32,15 +34,9 @@ struct RenderOptions {
 void Render(QPainter& painter, const design::Document& document, const QRect& clip,
             const imaging::RenderContext& context, RenderOptions options = {});
 
-// The design surface with the print mask over it where the mask shows: the staged
-// rendering, the size of the surface, RGB32.
-QImage RenderSurface(const design::Document& document);
-
-// A staged rendering with the format's edge overlay laid over it: the overlay's opaque
-// pixels whiten what lies outside the label and redraw its edge.
-QImage ApplyOverlay(const QImage& staged, const imaging::Picture& overlay);
-
-// Both steps: the 501 by 490 picture that is saved.
+// The classic bitmap, for the window and the command line alike: the whole surface of the
+// design's format (501 by 490 for the classic formats) at 1:1, the print mask and the edge
+// overlay over the design.
 QImage RenderDesign(const design::Document& document);
 
 // True when a painter draws surface pixels onto whole device pixels, unscaled, for a target

@@ -1,8 +1,12 @@
 #include "surface/LabelFormat.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "basics/Units.h"
+#include "surface/SurfaceGeometry.h"
 
 namespace surface {
 
@@ -34,6 +38,31 @@ constexpr double StandardTrayDiscMm = 120;
 constexpr double MiniTrayDiscMm = 80;
 constexpr double AnyDisc = std::numeric_limits<double>::infinity();
 
+// A piece's frame on its surface: grey around it on the screen, a one-pixel grey line around
+// it and white beyond in the output, as for the jewel case insert.
+constexpr TemplateGeometry PieceScreen = Case(QRect(), -1, ScreenGrey);
+constexpr TemplateGeometry PiecePrint = Case(QRect(), JewelGrey, White);
+// New elements start a little below the piece's top edge, clear of where it is trimmed.
+constexpr double PieceNewElementTop = 750;
+
+constexpr LabelFormatRecord Piece(LabelFormat format, const char* name, PieceGeometry piece) {
+    return {format,           name, "", false, PieceScreen, PiecePrint, PieceNewElementTop,
+            LabelKind::Piece, 0,    0,  0,     piece};
+}
+
+// The CD jewel case's tray card: the back, with a spine folded up at each end.
+constexpr PieceGeometry TrayCard{151,         118, 2, {6.5, 144.5}, 2, {{{0, 6.5}, {144.5, 151}}},
+                                 {6.5, 144.5}};
+// A booklet's outer leaf, folded once: the back page left, the front page right.
+constexpr PieceGeometry Booklet{242, 120, 1, {121, 0}, 0, {}, {121, 242}};
+// The DVD case's cover, wrapped round the case: back, spine, front.
+constexpr PieceGeometry DvdCover{273,         183, 2, {129.5, 143.5}, 1, {{{129.5, 143.5}, {}}},
+                                 {143.5, 273}};
+constexpr PieceGeometry SlimDvdCover{266,         183, 2, {129.5, 136.5}, 1, {{{129.5, 136.5}, {}}},
+                                     {136.5, 266}};
+
+constexpr QSize ClassicSurface(SurfaceWidthPixels, SurfaceHeightPixels);
+
 // The disc centres and squared radii were chosen so that the black ring, counted pixel by
 // pixel (a pixel is black when it lies wholly inside the outer circle and wholly outside the
 // hole), has exactly the spans and pixel counts of the label stock. Change them only
@@ -52,9 +81,18 @@ constexpr LabelFormatRecord Formats[LabelFormatCount] = {
      Disc(251, 248, 22461, 250, 248, 1868.5, ScreenGrey),
      Disc(251, 248, 22506.5, 250, 248, 1847, White), 1500, LabelKind::Disc, MiniDiscFromMm,
      StandardDiscFromMm, MiniTrayDiscMm},
+    Piece(LabelFormat::TrayCard, "Tray Card", TrayCard),
+    Piece(LabelFormat::Booklet, "Booklet", Booklet),
+    Piece(LabelFormat::DvdCover, "DVD Cover", DvdCover),
+    Piece(LabelFormat::SlimDvdCover, "Slim DVD Cover", SlimDvdCover),
 };
 
+double MmToPixels(double mm) {
+    return mm / basics::MillimetresPerPixel;
+}
+
 QString Resource(const char* stem, const char* kind) {
+    if (*stem == 0) return {};
     return QStringLiteral(":/resources/%1_%2.png").arg(QLatin1String(stem), QLatin1String(kind));
 }
 
@@ -72,6 +110,24 @@ QString LabelFormatRecord::OverlayResource() const {
     return Resource(resourceStem, "overlay");
 }
 
+QSize LabelFormatRecord::SurfaceSize() const {
+    if (!IsPiece()) return ClassicSurface;
+    return QSize(int(std::ceil(MmToPixels(piece.widthMm) + 2 * PieceMarginPixels)),
+                 int(std::ceil(MmToPixels(piece.heightMm) + 2 * PieceMarginPixels)));
+}
+
+QRectF LabelFormatRecord::PieceRect() const {
+    if (!IsPiece()) return {};
+    return QRectF(PieceMarginPixels, PieceMarginPixels, MmToPixels(piece.widthMm),
+                  MmToPixels(piece.heightMm));
+}
+
+double LabelFormatRecord::TwiceCentreLine() const {
+    if (!IsPiece()) return surface::TwiceCentreLine;
+    const double middle = PieceMarginPixels + MmToPixels(piece.front.fromMm + piece.front.toMm) / 2;
+    return 2 * basics::PixelsToTwips(middle);
+}
+
 const LabelFormatRecord& FormatOf(LabelFormat format) {
     const int index = int(format);
     // Only a cast from a number can make a value that names no format: a fault to report,
@@ -83,6 +139,18 @@ const LabelFormatRecord& FormatOf(LabelFormat format) {
 
 LabelFormat LabelFormatAt(int index) {
     return index >= 0 && index < LabelFormatCount ? LabelFormat(index) : LabelFormat::Standard;
+}
+
+}  // namespace surface
+
+namespace surface {
+
+QRect SurfaceRectOf(LabelFormat format) {
+    return FormatOf(format).SurfaceRect();
+}
+
+bool IsPiece(LabelFormat format) {
+    return FormatOf(format).IsPiece();
 }
 
 }  // namespace surface

@@ -95,6 +95,42 @@ QImage CaseImage(const TemplateGeometry& c) {
     return img;
 }
 
+// Length of a span [a0, a1] that lies within [b0, b1].
+double Overlap(double a0, double a1, double b0, double b1) {
+    return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+// A piece's template: black where a pixel lies wholly on the piece, the frame's grey (if any)
+// in the one-pixel band around it, the background beyond, and the shares of each where a
+// pixel straddles an edge. A pixel that is partly off the piece is never black, so the cut-out
+// mask never shows anything beyond the piece.
+QImage PieceImage(const LabelFormatRecord& f, const TemplateGeometry& t) {
+    const QSize size = f.SurfaceSize();
+    const QRectF piece = f.PieceRect();
+    const QRectF frame = piece.adjusted(-1, -1, 1, 1);
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const double inY = Overlap(y, y + 1, piece.top(), piece.bottom());
+        const double frameY = Overlap(y, y + 1, frame.top(), frame.bottom());
+        for (int x = 0; x < size.width(); ++x) {
+            const double inside = Overlap(x, x + 1, piece.left(), piece.right()) * inY;
+            const double framed =
+                t.frameGrey >= 0 ? Overlap(x, x + 1, frame.left(), frame.right()) * frameY - inside
+                                 : 0;
+            int v = 0;
+            if (inside < 1) {
+                const double grey =
+                    t.background * (1 - inside - framed) + std::max(t.frameGrey, 0) * framed;
+                v = int(std::lround(grey));
+                if (inside > 0) v = std::clamp(v, 1, 254);
+            }
+            line[x] = qRgb(v, v, v);
+        }
+    }
+    return img;
+}
+
 // QPainterPath::addEllipse approximates a circle by four curves, which strays from it by
 // 0.06 pixel on the Standard ring: a third of a device pixel at 600 dpi. Sixteen curves stay
 // within a millionth of a pixel.
@@ -164,6 +200,11 @@ QColor Grey(int level) {
     return QColor(level, level, level);
 }
 
+// The label of a case format: the insert's square, or the piece.
+QRectF SquareOf(const LabelFormatRecord& f, const TemplateGeometry& t) {
+    return f.IsPiece() ? f.PieceRect() : QRectF(t.square);
+}
+
 }  // namespace
 
 QPainterPath LabelArea(LabelFormat format, Template which) {
@@ -175,7 +216,7 @@ QPainterPath LabelArea(LabelFormat format, Template which) {
         AddCircle(path, t.outerCentre, std::sqrt(t.outerR2));
         AddCircle(path, t.holeCentre, std::sqrt(t.holeR2));
     } else {
-        path.addRect(QRectF(t.square));
+        path.addRect(SquareOf(f, t));
     }
     return path;
 }
@@ -183,7 +224,7 @@ QPainterPath LabelArea(LabelFormat format, Template which) {
 QRectF LabelBounds(LabelFormat format, Template which) {
     const LabelFormatRecord& f = FormatOf(format);
     const TemplateGeometry& t = f.Of(which);
-    if (!f.isDisc) return QRectF(t.square);
+    if (!f.isDisc) return SquareOf(f, t);
     const double r = std::sqrt(t.outerR2);
     return QRectF(t.outerCentre.x() - r, t.outerCentre.y() - r, 2 * r, 2 * r);
 }
@@ -204,12 +245,13 @@ void PaintOutside(QPainter& painter, LabelFormat format) {
     // show, then white over everything outside the label and its edge. The white thus
     // meets a solid edge colour, never the design, and where two antialiased edges meet
     // in one device pixel no design colour leaks through the seam.
+    const QRectF surfaceRect(f.SurfaceRect());
     QPainterPath edgeLayer;
     edgeLayer.setFillRule(Qt::OddEvenFill);
-    edgeLayer.addRect(SurfaceRect);
+    edgeLayer.addRect(surfaceRect);
     QPainterPath whiteLayer;
     whiteLayer.setFillRule(Qt::OddEvenFill);
-    whiteLayer.addRect(SurfaceRect);
+    whiteLayer.addRect(surfaceRect);
     QColor edgeColour;
 
     if (f.isDisc) {
@@ -222,7 +264,7 @@ void PaintOutside(QPainter& painter, LabelFormat format) {
         circle(whiteLayer, t.holeCentre, hole);
         edgeColour = Qt::black;
     } else {
-        const QRectF square(t.square);
+        const QRectF square = SquareOf(f, t);
         edgeLayer.addRect(square);
         whiteLayer.addRect(square.adjusted(-1, -1, 1, 1));
         edgeColour = Grey(t.frameGrey);
@@ -249,21 +291,22 @@ void PaintTemplate(QPainter& painter, LabelFormat format, Template which) {
         circle(label, t.outerCentre, std::sqrt(t.outerR2));
         circle(label, t.holeCentre, std::sqrt(t.holeR2));
     } else {
-        label.addRect(QRectF(t.square));
+        label.addRect(SquareOf(f, t));
     }
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    painter.fillRect(QRectF(SurfaceRect), Grey(t.background));
+    painter.fillRect(QRectF(f.SurfaceRect()), Grey(t.background));
     if (!f.isDisc && t.frameGrey >= 0)
-        painter.fillRect(QRectF(t.square).adjusted(-1, -1, 1, 1), Grey(t.frameGrey));
+        painter.fillRect(SquareOf(f, t).adjusted(-1, -1, 1, 1), Grey(t.frameGrey));
     painter.fillPath(label, Qt::black);
     painter.restore();
 }
 
 QImage TemplateImage(LabelFormat format, Template which) {
     const LabelFormatRecord& f = FormatOf(format);
+    if (f.IsPiece()) return PieceImage(f, f.Of(which));
     return f.isDisc ? DiscImage(f.Of(which)) : CaseImage(f.Of(which));
 }
 
@@ -275,6 +318,64 @@ QImage EdgeOverlayImage(LabelFormat format) {
             line[x] = (line[x] & 0xffffff) == 0 ? qRgba(0, 0, 0, 0) : (line[x] | 0xff000000u);
     }
     return img;
+}
+
+}  // namespace surface
+
+namespace surface {
+
+std::vector<double> FoldLines(LabelFormat format) {
+    const LabelFormatRecord& f = FormatOf(format);
+    std::vector<double> lines;
+    const QRectF piece = f.PieceRect();
+    for (int i = 0; i < f.piece.foldCount; ++i)
+        lines.push_back(piece.left() + f.piece.foldsMm[size_t(i)] / basics::MillimetresPerPixel);
+    return lines;
+}
+
+std::vector<QRectF> Spines(LabelFormat format) {
+    const LabelFormatRecord& f = FormatOf(format);
+    std::vector<QRectF> spines;
+    const QRectF piece = f.PieceRect();
+    for (int i = 0; i < f.piece.spineCount; ++i) {
+        const Band& b = f.piece.spines[size_t(i)];
+        spines.emplace_back(piece.left() + b.fromMm / basics::MillimetresPerPixel, piece.top(),
+                            (b.toMm - b.fromMm) / basics::MillimetresPerPixel, piece.height());
+    }
+    return spines;
+}
+
+void PaintGuides(QPainter& painter, LabelFormat format) {
+    const LabelFormatRecord& f = FormatOf(format);
+    if (!f.IsPiece()) return;
+    const QRectF piece = f.PieceRect();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Thin on any screen (cosmetic), dashed so that it reads as a guide and not as a line of
+    // the design; dark and light dashes show on any background.
+    QPen dark(QColor(64, 64, 64), 0, Qt::CustomDashLine);
+    dark.setCosmetic(true);
+    dark.setDashPattern({4, 4});
+    QPen light = dark;
+    light.setColor(QColor(224, 224, 224));
+    light.setDashOffset(4);
+    auto line = [&](double x, const QPen& pen) {
+        painter.setPen(pen);
+        painter.drawLine(QLineF(x, piece.top(), x, piece.bottom()));
+    };
+    for (double x : FoldLines(format)) {
+        line(x, dark);
+        line(x, light);
+    }
+    // A spine's middle, where a caption set along it is centred: dotted.
+    dark.setDashPattern({1, 3});
+    light.setDashPattern({1, 3});
+    light.setDashOffset(2);
+    for (const QRectF& spine : Spines(format)) {
+        line(spine.center().x(), dark);
+        line(spine.center().x(), light);
+    }
+    painter.restore();
 }
 
 }  // namespace surface

@@ -6,12 +6,13 @@
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
+#include <vector>
 
 #include "surface/LabelFormat.h"
 
 class QPainter;
 
-// The exact shapes of the four label formats. The template pictures under resources/ are
+// The exact shapes of the label formats. The template pictures under resources/ are
 // drawn from these numbers (tools/gen_resources), and print-grade output draws the same
 // shapes as vectors at any resolution, so that the edge of a 600-dpi print lies where the
 // 1:1 picture's edge lies.
@@ -57,8 +58,18 @@ void PaintOutside(QPainter& painter, LabelFormat format);
 void PaintTemplate(QPainter& painter, LabelFormat format, Template which);
 
 // The template pictures, pixel for pixel as committed: RGB32, TemplateSize square, the
-// label pure black, rim pixels grey 1..254, the rest the template's greys.
+// label pure black, rim pixels grey 1..254, the rest the template's greys. A piece's are the
+// size of its surface, drawn from its geometry.
 QImage TemplateImage(LabelFormat format, Template which);
+
+// A piece's folds, as x on its surface in 1:1 pixels, left to right; none for the others.
+std::vector<double> FoldLines(LabelFormat format);
+// A piece's spines on its surface, in 1:1 pixels, the piece's full height; none for the others.
+std::vector<QRectF> Spines(LabelFormat format);
+
+// The guides the screen shows on a piece and no output carries: thin dashed lines along the
+// folds, dotted ones along the middle of the spines. Nothing for the other formats.
+void PaintGuides(QPainter& painter, LabelFormat format);
 
 // The print template with its pure-black label see-through: ARGB32, every other pixel
 // opaque.

@@ -5,7 +5,7 @@
 
 #include "basics/Colors.h"
 #include "forms/clsTransForm.h"
-#include "surface/SurfaceGeometry.h"
+#include "surface/LabelGeometry.h"
 
 namespace surface {
 
@@ -26,13 +26,16 @@ const Loaded& LoadedOf(LabelFormat format) {
     // Several bands of a print may ask for the first time at once.
     std::call_once(done[i], [&] {
         Loaded& l = loaded[i];
-        l.printMask = QImage(f.PrintMaskResource());
+        // A piece's pictures are drawn from its geometry, the others' are resources.
+        l.printMask =
+            f.IsPiece() ? TemplateImage(format, Template::Print) : QImage(f.PrintMaskResource());
         // The mask's window is cut exactly like that of the print mask on the surface.
-        const QSize size(SurfaceWidthPixels, SurfaceHeightPixels);
+        const QSize size = f.SurfaceSize();
         l.printRegion = forms::clsTransForm::RegionWithout(
             forms::clsTransForm::FindRuns(l.printMask, int32_t(basics::Black), true, size), size,
             true);
-        l.overlay = imaging::Picture(QImage(f.OverlayResource()));
+        l.overlay =
+            imaging::Picture(f.IsPiece() ? EdgeOverlayImage(format) : QImage(f.OverlayResource()));
     });
     return loaded[i];
 }
@@ -49,6 +52,12 @@ const QRegion& PrintMaskRegion(LabelFormat format) {
 
 const imaging::Picture& Overlay(LabelFormat format) {
     return LoadedOf(format).overlay;
+}
+
+QImage MaskImage(LabelFormat format, Template which) {
+    const LabelFormatRecord& f = FormatOf(format);
+    if (f.IsPiece()) return TemplateImage(format, which);
+    return QImage(which == Template::Screen ? f.ScreenMaskResource() : f.PrintMaskResource());
 }
 
 }  // namespace surface

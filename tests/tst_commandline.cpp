@@ -440,6 +440,17 @@ private slots:
                    .arg(dir_.filePath(QStringLiteral("years.csv")));
         QTest::newRow("a field without a data file, as pictures")
             << QStringList{"--export", out, "--series", "1-3", fields_} << 1 << "${title}";
+        QTest::newRow("bleed on a disc")
+            << QStringList{"--export", pdf, "--bleed", good} << 1 << "Standard label";
+        QTest::newRow("bleed on a bitmap")
+            << QStringList{"--export", dir_.filePath("failed.bmp"), "--bleed", good} << 2
+            << "failed.bmp";
+        QTest::newRow("bleed on a sheet")
+            << QStringList{"--export", pdf, "--sheet", sheet, "--bleed", good} << 2 << "--bleed";
+        QTest::newRow("bleed without export") << QStringList{"--bleed", good} << 2 << "--export";
+        QTest::newRow("bleed on a run of discs")
+            << QStringList{"--export", pdf, "--series", "1-2", "--bleed", good} << 1
+            << "Standard label";
         QTest::newRow("list with a design")
             << QStringList{"--list-sheets", good} << 2 << "--list-sheets";
         QTest::newRow("missing design")

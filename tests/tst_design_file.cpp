@@ -33,6 +33,7 @@ using design::PictureItem;
 using design::TextItem;
 
 Q_DECLARE_METATYPE(imaging::TextShape)
+Q_DECLARE_METATYPE(surface::LabelFormat)
 
 namespace {
 
@@ -613,6 +614,39 @@ private slots:
         QCOMPARE(design::SerializeDesign(read), bytes);
     }
 
+    // Every format is kept by its name; a classic one in version 1 as it always was, a case
+    // piece in the version that knows pieces, also where a shape alone would need less.
+    void formatsAreKeptByName_data() {
+        QTest::addColumn<surface::LabelFormat>("format");
+        QTest::addColumn<bool>("shaped");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("version");
+        using F = surface::LabelFormat;
+        QTest::newRow("Standard") << F::Standard << false << "Standard" << 1;
+        QTest::newRow("Jewel Case") << F::JewelCase << false << "Jewel Case" << 1;
+        QTest::newRow("Mini Case") << F::MiniCase << false << "Mini Case" << 1;
+        QTest::newRow("Mini Disk, shaped") << F::MiniDisk << true << "Mini Disk" << 2;
+        QTest::newRow("Tray Card") << F::TrayCard << false << "Tray Card" << 4;
+        QTest::newRow("Booklet, shaped") << F::Booklet << true << "Booklet" << 4;
+        QTest::newRow("DVD Cover") << F::DvdCover << false << "DVD Cover" << 4;
+        QTest::newRow("Slim DVD Cover") << F::SlimDvdCover << false << "Slim DVD Cover" << 4;
+    }
+    void formatsAreKeptByName() {
+        QFETCH(surface::LabelFormat, format);
+        QFETCH(bool, shaped);
+        QFETCH(QString, name);
+        QFETCH(int, version);
+        DesignData d = Small();
+        d.format = format;
+        if (shaped) std::get<TextItem>(d.items[0]).shape = TextShape::Turned(90);
+        const QByteArray bytes = design::SerializeDesign(d);
+        QVERIFY2(bytes.contains("\"label\": \"" + name.toUtf8() + "\","), bytes.constData());
+        QVERIFY(bytes.contains(QByteArrayLiteral("\"version\": ") + QByteArray::number(version)));
+        const DesignData back = design::ParseDesign(bytes, Name);
+        QCOMPARE(back.format, format);
+        QCOMPARE(design::SerializeDesign(back), bytes);
+    }
+
     // A shape is written only where a caption has one, with what its kind uses, in version
     // 2; a design without one stays version 1. Angles come back within a turn.
     void shapesAreWrittenWhereUsed_data() {
@@ -697,8 +731,10 @@ private slots:
         QTest::newRow("format missing")
             << Edited(Top(QStringLiteral("format"), QJsonValue::Undefined))
             << "not a Quennard Orbelline Design file";
-        QTest::newRow("newer version") << Edited(Top(QStringLiteral("version"), 3))
-                                       << "newer version of the program (design file version 3";
+        QTest::newRow("newer version")
+            << Edited(Top(QStringLiteral("version"), design::DesignFileVersion + 1))
+            << QStringLiteral("newer version of the program (design file version %1")
+                   .arg(design::DesignFileVersion + 1);
         QTest::newRow("version as a string")
             << Edited(Top(QStringLiteral("version"), QStringLiteral("1")))
             << "'version' must be a whole number";
@@ -710,6 +746,9 @@ private slots:
             << Edited(Top(QStringLiteral("label"), "Maxi Disk")) << "'label' must be one of";
         QTest::newRow("label in other case")
             << Edited(Top(QStringLiteral("label"), "mini disk")) << "'label' must be one of";
+        QTest::newRow("a case piece in version 1")
+            << Edited(Top(QStringLiteral("label"), "Tray Card"))
+            << "'label' \"Tray Card\" needs design file version 4 (this file is version 1)";
         QTest::newRow("misspelt member")
             << Edited(Top(QStringLiteral("color"), "#000000")) << "unknown member 'color'";
         QTest::newRow("counters missing")

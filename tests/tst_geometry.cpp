@@ -67,12 +67,12 @@ int Red(QRgb c) {
     return qRed(c);
 }
 
-const char* const FormatNames[LabelFormatCount] = {"standard", "jewel case", "mini case",
-                                                   "mini disk"};
+const char* const FormatNames[ClassicFormatCount] = {"standard", "jewel case", "mini case",
+                                                     "mini disk"};
 
 void AddFormatRows() {
     QTest::addColumn<LabelFormat>("format");
-    for (const LabelFormat f : AllLabelFormats) QTest::newRow(FormatNames[int(f)]) << f;
+    for (const LabelFormat f : ClassicFormats) QTest::newRow(FormatNames[int(f)]) << f;
 }
 
 // Print-grade output is drawn at 300 and 600 dpi; 1:1 is where the overlay picture is known.
@@ -160,7 +160,7 @@ void TestGeometry::templatesAsCommitted() {
 void TestGeometry::labelAreaMatchesTemplates_data() {
     QTest::addColumn<LabelFormat>("format");
     QTest::addColumn<int>("which");
-    for (const LabelFormat f : AllLabelFormats) {
+    for (const LabelFormat f : ClassicFormats) {
         QTest::addRow("%s screen", FormatNames[int(f)]) << f << int(Template::Screen);
         QTest::addRow("%s print", FormatNames[int(f)]) << f << int(Template::Print);
     }

@@ -211,7 +211,7 @@ private slots:
 
     void formats_data() {
         QTest::addColumn<int>("format");
-        for (LabelFormat f : surface::AllLabelFormats)
+        for (LabelFormat f : surface::ClassicFormats)
             QTest::newRow(surface::FormatOf(f).name) << int(f);
     }
 
@@ -272,7 +272,7 @@ private slots:
     void designAsAtRatioOne_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("backgroundPicture");
-        for (LabelFormat f : surface::AllLabelFormats)
+        for (LabelFormat f : surface::ClassicFormats)
             for (bool picture : {false, true})
                 QTest::addRow("%s%s", surface::FormatOf(f).name,
                               picture ? ", background picture" : "")

@@ -581,7 +581,7 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
-    for (const surface::LabelFormat format : surface::AllLabelFormats) {
+    for (const surface::LabelFormat format : surface::ClassicFormats) {
         const QString stem = QLatin1String(surface::FormatOf(format).resourceStem);
         ok &= Save(surface::TemplateImage(format, surface::Template::Screen), out,
                    stem + "_screen.png");

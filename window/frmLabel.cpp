@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
@@ -30,8 +31,6 @@ using surface::Template;
 
 namespace {
 
-constexpr double MarginTwips = 50;
-
 // One toolbar command: its key, icon, tool tip.
 struct ToolbarButton {
     const char* key;
@@ -48,19 +47,20 @@ constexpr ToolbarButton Toolbar1Buttons[] = {
     {"kBGPIC", "bgpicture", "Change Background Picture"},
 };
 
+}  // namespace
+
 // A mask shows its template picture. Its window keeps the picture's shape in whole logical
 // pixels, so that it is hit exactly where it is at ratio 1; on a screen of finer pixels it
 // draws the picture from the format's geometry at the screen's own resolution, so that its
 // edges are sharp there and, reduced, it is the picture again.
-PictureBox* MaskBox(QWidget* parent, const QString& name, LabelFormat format,
-                    surface::Template which) {
-    const surface::LabelFormatRecord& f = surface::FormatOf(format);
+PictureBox* frmLabel::MakeMask(QWidget* parent, const QString& name, LabelFormat format,
+                               surface::Template which) {
     auto* box = new PictureBox(parent);
     box->setObjectName(name);
     box->SetBackColor(White);
-    box->SetPicture(Picture(QImage(which == surface::Template::Screen ? f.ScreenMaskResource()
-                                                                      : f.PrintMaskResource())));
-    box->SetSizeTwips(SurfaceWidthTwips, SurfaceHeightTwips);
+    box->SetPicture(Picture(surface::MaskImage(format, which)));
+    const QSize size = surface::SurfaceRectOf(format).size();
+    box->SetSizeTwips(PixelsToTwips(size.width()), PixelsToTwips(size.height()));
     box->PaintOverride = [box, format, which](QPainter& painter, const QRect& clip) {
         constexpr RenderContext screen{.target = RenderTarget::Screen};
         if (output::IsOneToOne(painter, screen))
@@ -71,8 +71,6 @@ PictureBox* MaskBox(QWidget* parent, const QString& name, LabelFormat format,
     box->hide();
     return box;
 }
-
-}  // namespace
 
 frmLabel::frmLabel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmLabel"));
@@ -105,14 +103,14 @@ void frmLabel::CreateControls() {
     // above it are windows of their own.
     picBG->PaintOverride = [this](QPainter& painter, const QRect& clip) {
         output::Render(painter, Doc, clip, {.target = imaging::RenderTarget::Screen},
-                       {.labelEdges = false});
+                       {.labelEdges = false, .guides = true});
         // Over the design on the screen alone: the outputs render the document, not this.
         if (stockGuide_) PaintStockGuide(painter, *stockGuide_, surface::LabelCentre(Doc.Format));
     };
 
     // Children of the surface, bottom to top: picCD, txtCD, the handles, picJewel,
     // picJewelMini, picCDMini. Windowless elements lie beneath them all.
-    picCD = MaskBox(picBG, QStringLiteral("picCD"), LabelFormat::Standard, Template::Print);
+    picCD = MakeMask(picBG, QStringLiteral("picCD"), LabelFormat::Standard, Template::Print);
     picCD->show();
 
     Text = std::make_unique<elements::TextElements>(Doc, *picBG, *this, Drag);
@@ -122,20 +120,21 @@ void frmLabel::CreateControls() {
     Pictures = std::make_unique<elements::PictureElements>(Doc, *picBG, *this, Drag);
     BackgroundCommands = std::make_unique<elements::Background>(Doc, *this);
 
-    picJewel = MaskBox(picBG, QStringLiteral("picJewel"), LabelFormat::JewelCase, Template::Print);
+    picJewel = MakeMask(picBG, QStringLiteral("picJewel"), LabelFormat::JewelCase, Template::Print);
     picJewelMini =
-        MaskBox(picBG, QStringLiteral("picJewelMini"), LabelFormat::MiniCase, Template::Print);
-    picCDMini = MaskBox(picBG, QStringLiteral("picCDMini"), LabelFormat::MiniDisk, Template::Print);
+        MakeMask(picBG, QStringLiteral("picJewelMini"), LabelFormat::MiniCase, Template::Print);
+    picCDMini =
+        MakeMask(picBG, QStringLiteral("picCDMini"), LabelFormat::MiniDisk, Template::Print);
 
     // Screen masks lie over the surface on the window; picMain is the one shown at first.
-    picMain = MaskBox(this, QStringLiteral("picMain"), LabelFormat::Standard, Template::Screen);
+    picMain = MakeMask(this, QStringLiteral("picMain"), LabelFormat::Standard, Template::Screen);
     picMain->show();
     picMainJewel =
-        MaskBox(this, QStringLiteral("picMainJewel"), LabelFormat::JewelCase, Template::Screen);
+        MakeMask(this, QStringLiteral("picMainJewel"), LabelFormat::JewelCase, Template::Screen);
     picMainJewelMini =
-        MaskBox(this, QStringLiteral("picMainJewelMini"), LabelFormat::MiniCase, Template::Screen);
+        MakeMask(this, QStringLiteral("picMainJewelMini"), LabelFormat::MiniCase, Template::Screen);
     picMainMini =
-        MaskBox(this, QStringLiteral("picMainMini"), LabelFormat::MiniDisk, Template::Screen);
+        MakeMask(this, QStringLiteral("picMainMini"), LabelFormat::MiniDisk, Template::Screen);
     for (PictureBox* mask : {picMain, picMainJewel, picMainJewelMini, picMainMini})
         mask->setFocusPolicy(Qt::NoFocus);
     for (PictureBox* mask : {picCD, picJewel, picJewelMini, picCDMini})
@@ -205,6 +204,26 @@ void frmLabel::CreateToolbars() {
     }
     Option1->setChecked(true);
 
+    // The case pieces come after the block, from a menu of their own.
+    PieceFormats = new QToolButton(Toolbar1);
+    PieceFormats->setObjectName(QStringLiteral("PieceFormats"));
+    PieceFormats->setToolTip(QStringLiteral("Case Pieces"));
+    PieceFormats->setFocusPolicy(Qt::NoFocus);
+    PieceFormats->setAutoRaise(true);
+    PieceFormats->setPopupMode(QToolButton::InstantPopup);
+    PieceFormats->setArrowType(Qt::DownArrow);
+    auto* pieces = new QMenu(PieceFormats);
+    pieces->setObjectName(QStringLiteral("mnuPieceFormats"));
+    for (const LabelFormat format : surface::PieceFormats) {
+        QAction* action = pieces->addAction(QString::fromLatin1(surface::FormatOf(format).name));
+        action->setObjectName(QStringLiteral("mnuPiece%1").arg(int(format)));
+        action->setData(int(format));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this,
+                [this, format] { RunHandler([&] { SelectFormat(format); }); });
+    }
+    PieceFormats->setMenu(pieces);
+
     Toolbar2 = new QToolBar(Toolbar1);
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     Toolbar2->setIconSize(QSize(32, 32));
@@ -269,24 +288,10 @@ bool frmLabel::Form_Load() {
 void frmLabel::LoadSteps() {
     setWindowTitle(windowTitle() + QLatin1Char(' ') + Version());
 
-    // The window's client area holds the toolbar, the margins and the surface; it grows
-    // with the toolbar's real height.
-    const double toolbarHeight = PixelsToTwips(Toolbar1->height());
-    const double toolbarTop = PixelsToTwips(Toolbar1->y());
-    const double surfaceTop = toolbarHeight + toolbarTop + MarginTwips;
-    setFixedSize(TwipsToPixels(MarginTwips) + TwipsToPixels(picCD->ScaleWidth()) +
-                     TwipsToPixels(MarginTwips),
-                 TwipsToPixels(surfaceTop) + TwipsToPixels(picCD->ScaleHeight()) +
-                     TwipsToPixels(MarginTwips));
-    Toolbar1->resize(width(), Toolbar1->height());
-
-    picBG->MoveTwips(MarginTwips, surfaceTop);
+    LayOutSurface();
     picBG->SetBackColor(White);
     for (PictureBox* mask : {picCD, picJewel, picCDMini, picJewelMini}) mask->MoveTwips(0, 0);
-    for (PictureBox* mask : {picMain, picMainJewel, picMainMini, picMainJewelMini}) {
-        mask->MoveTwips(MarginTwips, surfaceTop);
-        mask->raise();
-    }
+    for (PictureBox* mask : {picMain, picMainJewel, picMainMini, picMainJewelMini}) mask->raise();
     Toolbar1->raise();
 
     cdlOpen.Flags = ofn::FileMustExist | ofn::HideReadOnly;

@@ -25,6 +25,7 @@
 
 class QRadioButton;
 class QToolBar;
+class QToolButton;
 class QAction;
 class frmPopUp;
 
@@ -58,6 +59,8 @@ public:
     QRadioButton* Option2 = nullptr;  // Jewel Case
     QRadioButton* Option3 = nullptr;  // Mini Case
     QRadioButton* Option4 = nullptr;  // Mini Disk
+    // The case pieces, after the block of option buttons: a menu of the piece formats.
+    QToolButton* PieceFormats = nullptr;
 
     forms::PictureBox* picBG = nullptr;  // the design surface
     // Screen masks, over the design surface on the window.
@@ -76,17 +79,13 @@ public:
     forms::ControlArray<forms::Label>& lblCD = Doc.lblCD;         // 0 = template
     forms::ControlArray<forms::ImageControl>& imgBG = Doc.imgBG;  // 0 = template
 
-    // Hidden image controls that only hold their format's edge overlay, and the staging
-    // copy of the current one.
+    // Hidden image controls that only hold their format's edge overlay, and the copy of the
+    // current format's.
     imaging::Picture imgCDBack, imgJewelBack, imgCDBackMini, imgJewelBackMini;
     imaging::Picture imgTMP;
 
-private:
-    // The staged rendering of the output.
-    imaging::Picture picTMP;
-
 public:
-    // The final rendering of the output, with the overlay.
+    // The last output picture: the classic bitmap of the design (output::RenderDesign).
     imaging::Picture picFinal;
     forms::CommonDialog cdlOpen;
 
@@ -129,7 +128,15 @@ public:
     void ShowCorner() { Handles->ShowCorner(); }
 
     // --- Label formats (frmLabel_FormatSelection.cpp) ------------------------------------
-    void SelectFormat(surface::LabelFormat format);  // the option buttons' click handlers
+    // The option buttons' and the piece menu's handlers: the document takes the format and
+    // the window follows it.
+    void SelectFormat(surface::LabelFormat format);
+    // Makes the controls show the document's format: option buttons, piece menu, masks,
+    // overlay, the surface's and the window's size.
+    void ShowFormat();
+    // A mask over the surface: a format's template picture with its window cut to the label.
+    static forms::PictureBox* MakeMask(QWidget* parent, const QString& name,
+                                       surface::LabelFormat format, surface::Template which);
     // Shows on the surface, as a thin guide that never prints, the edges of the label stock
     // last chosen for the format in the print dialog; nothing while none is remembered.
     void ShowStockGuide();
@@ -266,6 +273,17 @@ private:
 
     void CreateControls();
     void CreateToolbars();
+    // The surface at its format's size, the window around it (frmLabel_FormatSelection.cpp).
+    void LayOutSurface();
+    void PlacePieceFormats();
+    // A piece's screen and print masks, made and shaped on first use.
+    struct PieceMasks {
+        forms::PictureBox* screen = nullptr;
+        forms::PictureBox* print = nullptr;
+    };
+    std::array<PieceMasks, surface::PieceFormatCount> pieceMasks_{};
+    PieceMasks& PieceMasksOf(surface::LabelFormat format);
+    static constexpr double MarginTwips = 50;
     void BindEvents();
     void CreateOpenCommands();  // frmLabel_OpenDesign.cpp
     void LoadSteps();

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "forms/DialogService.h"
 #include "window/frmLabel.h"
@@ -19,6 +20,8 @@ void frmLabel::CreateStepBoundaries() {
     connect(Toolbar1, &QToolBar::actionTriggered, this, [this] { RecordStep(); });
     for (QRadioButton* option : {Option1, Option2, Option3, Option4})
         connect(option, &QRadioButton::clicked, this, [this] { RecordStep(); });
+    for (QAction* action : PieceFormats->menu()->actions())
+        connect(action, &QAction::triggered, this, [this] { RecordStep(); });
     for (QMenu* menu : {PopUp->mnuLabel.get(), PopUp->mnuImage.get(), PopUp->mnuBG.get()})
         for (QAction* action : menu->actions())
             connect(action, &QAction::triggered, this, [this] { RecordStep(); });
@@ -95,9 +98,8 @@ void frmLabel::ReplaceDesign(const design::DesignData& design) {
 }
 
 void frmLabel::AfterDesignReplaced() {
-    // The format travels with the design; its buttons and masks follow it.
-    QRadioButton* const options[] = {Option1, Option2, Option3, Option4};
-    if (!options[int(Doc.Format)]->isChecked()) SelectFormat(Doc.Format);
+    // The format travels with the design; its controls follow it.
+    ShowFormat();
     txtCD->setVisible(false);
     ShowMove(elements::selection::None);
 }

@@ -1,8 +1,19 @@
-#include <QRadioButton>
-#include <QSettings>
+// The label format on the window: the document holds it, and the option buttons, the case
+// piece menu, the masks, the overlay and the surface's size follow it.
 
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "basics/Units.h"
 #include "sheettab/StockGuide.h"
 #include "surface/LabelFormat.h"
+#include "surface/LabelPictures.h"
 #include "window/frmLabel.h"
 
 using namespace basics;
@@ -11,7 +22,7 @@ using namespace forms;
 
 namespace {
 
-// The four label formats' controls on the window: their option button, masks and edge
+// The four classic formats' controls on the window: their option button, masks and edge
 // overlay. What a format is (its pictures, where new elements start) is the surface's.
 struct FormatControls {
     QRadioButton* frmLabel::*option;
@@ -35,21 +46,127 @@ constexpr PictureBox* frmLabel::*VisibilityOrder[] = {
     &frmLabel::picCD,        &frmLabel::picMain,
 };
 
+size_t PieceSlot(surface::LabelFormat format) {
+    return size_t(int(format) - surface::ClassicFormatCount);
+}
+
 }  // namespace
 
 void frmLabel::SelectFormat(surface::LabelFormat format) {
-    const FormatControls& chosen = Formats[int(format)];
-    imgTMP = this->*chosen.overlay;
-    for (PictureBox* frmLabel::*mask : VisibilityOrder)
-        (this->*mask)->setVisible(mask == chosen.screenMask || mask == chosen.printMask);
-    if (!(this->*chosen.option)->isChecked()) (this->*chosen.option)->setChecked(true);
     Doc.SetFormat(format);
+    ShowFormat();
+}
+
+void frmLabel::ShowFormat() {
+    const surface::LabelFormat format = Doc.Format;
+    const bool piece = surface::IsPiece(format);
+    const FormatControls* chosen = piece ? nullptr : &Formats[int(format)];
+    PieceMasks* masks = piece ? &PieceMasksOf(format) : nullptr;
+
+    // The surface takes the format's size first, so that the masks shown next lie on it.
+    LayOutSurface();
+
+    imgTMP = piece ? surface::Overlay(format) : this->*chosen->overlay;
+    for (PictureBox* frmLabel::*mask : VisibilityOrder)
+        (this->*mask)
+            ->setVisible(chosen && (mask == chosen->screenMask || mask == chosen->printMask));
+    for (const PieceMasks& m : pieceMasks_) {
+        if (!m.screen) continue;
+        const bool shown = &m == masks;
+        m.screen->setVisible(shown);
+        m.print->setVisible(shown);
+    }
+    if (masks) masks->screen->raise();
+
+    // The option buttons show a classic format; none is set while a piece is.
+    if (chosen) {
+        if (!(this->*chosen->option)->isChecked()) (this->*chosen->option)->setChecked(true);
+    } else {
+        for (QRadioButton* option : {Option1, Option2, Option3, Option4}) {
+            if (!option->isChecked()) continue;
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+            option->setAutoExclusive(true);
+        }
+    }
+    for (QAction* action : PieceFormats->menu()->actions())
+        action->setChecked(piece && action->data().toInt() == int(format));
+    PieceFormats->setText(
+        piece ? QString::fromLatin1(surface::FormatOf(format).name) + QLatin1Char(' ') : QString());
+    PieceFormats->setToolButtonStyle(piece ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    PlacePieceFormats();
     ShowStockGuide();
+}
+
+frmLabel::PieceMasks& frmLabel::PieceMasksOf(surface::LabelFormat format) {
+    PieceMasks& m = pieceMasks_[PieceSlot(format)];
+    if (m.screen) return m;
+    // Made on first use: a run that never picks a piece pays nothing for them.
+    const QString name = QStringLiteral("Piece%1").arg(int(format));
+    m.print = MakeMask(picBG, QStringLiteral("picPrint") + name, format, surface::Template::Print);
+    m.screen = MakeMask(this, QStringLiteral("picMain") + name, format, surface::Template::Screen);
+    m.print->MoveTwips(0, 0);
+    m.screen->Events.Click = [this](int16_t) { ShowMove(elements::selection::None); };
+    for (PictureBox* mask : {m.print, m.screen}) {
+        mask->setFocusPolicy(Qt::NoFocus);
+        if (Shaper) Shaper->ShapeMe(Black, clsTransForm::ScanRows, nullptr, mask);
+    }
+    return m;
+}
+
+void frmLabel::LayOutSurface() {
+    const QSize surface = surface::SurfaceRectOf(Doc.Format).size();
+    const double widthTwips = PixelsToTwips(surface.width());
+    const double heightTwips = PixelsToTwips(surface.height());
+
+    // The window's client area holds the toolbar, the margins and the surface; it grows
+    // with the toolbar's real height.
+    const double toolbarHeight = PixelsToTwips(Toolbar1->height());
+    const double toolbarTop = PixelsToTwips(Toolbar1->y());
+    const double surfaceTop = toolbarHeight + toolbarTop + MarginTwips;
+    if (picBG->WidthTwips() != widthTwips || picBG->HeightTwips() != heightTwips)
+        picBG->SetSizeTwips(widthTwips, heightTwips);
+    picBG->MoveTwips(MarginTwips, surfaceTop);
+    const QSize client(
+        TwipsToPixels(MarginTwips) + TwipsToPixels(widthTwips) + TwipsToPixels(MarginTwips),
+        TwipsToPixels(surfaceTop) + TwipsToPixels(heightTwips) + TwipsToPixels(MarginTwips));
+    if (size() != client || minimumSize() != client || maximumSize() != client)
+        setFixedSize(client);
+    if (Toolbar1->width() != client.width()) Toolbar1->resize(client.width(), Toolbar1->height());
+
+    for (PictureBox* mask : {picMain, picMainJewel, picMainMini, picMainJewelMini})
+        mask->MoveTwips(MarginTwips, surfaceTop);
+    for (const PieceMasks& m : pieceMasks_)
+        if (m.screen) m.screen->MoveTwips(MarginTwips, surfaceTop);
+    Toolbar1->raise();
+
+    // Past the screen's edge the window would be cut off: it moves back onto the screen.
+    if (const QScreen* screen = this->screen(); screen && isVisible()) {
+        const QRect available = screen->availableGeometry();
+        const QRect outer = frameGeometry();
+        QPoint to = outer.topLeft();
+        if (outer.right() > available.right()) to.setX(available.right() - outer.width() + 1);
+        if (outer.bottom() > available.bottom()) to.setY(available.bottom() - outer.height() + 1);
+        to.setX(std::max(to.x(), available.left()));
+        to.setY(std::max(to.y(), available.top()));
+        if (to != outer.topLeft()) move(to);
+    }
+}
+
+void frmLabel::PlacePieceFormats() {
+    // After the block of option buttons and the about button, at the toolbar's right end.
+    PieceFormats->adjustSize();
+    const int left = Toolbar2->x() + Toolbar2->width();
+    const int width = std::max(PieceFormats->sizeHint().width(), Toolbar1->width() - left);
+    PieceFormats->setGeometry(left, 0, width, Toolbar1->height());
+    PieceFormats->raise();
 }
 
 void frmLabel::ShowStockGuide() {
     QSettings settings;
-    std::optional<output::SheetLayout> outline = RememberedStockOutline(settings, Doc.Format);
+    // A case piece is cut along its own edge: no stock outline is remembered for it.
+    std::optional<output::SheetLayout> outline =
+        surface::IsPiece(Doc.Format) ? std::nullopt : RememberedStockOutline(settings, Doc.Format);
     const bool same =
         outline.has_value() == stockGuide_.has_value() &&
         (!outline ||
@@ -60,14 +177,13 @@ void frmLabel::ShowStockGuide() {
 }
 
 double frmLabel::NewElementTop() const {
-    // Standard and Jewel Case are tested first, then the two mini formats.
-    for (const surface::LabelFormat f : surface::AllLabelFormats)
-        if ((this->*Formats[int(f)].option)->isChecked()) return surface::FormatOf(f).newElementTop;
-    return surface::FormatOf(surface::LabelFormat::Standard).newElementTop;
+    return surface::FormatOf(Doc.Format).newElementTop;
 }
 
 PictureBox* frmLabel::VisiblePrintMask() const {
-    for (const FormatControls& f : Formats)
-        if ((this->*f.option)->isChecked()) return this->*f.printMask;
-    return picCD;
+    if (surface::IsPiece(Doc.Format)) {
+        const PieceMasks& m = pieceMasks_[PieceSlot(Doc.Format)];
+        return m.print ? m.print : picCD;
+    }
+    return this->*Formats[int(Doc.Format)].printMask;
 }

@@ -107,8 +107,8 @@ void frmLabel::OutputDesign(bool toPrinter) {
         ShowMove(elements::selection::None);
         txtCD->setVisible(false);
 
-        picTMP = Picture(output::RenderSurface(Doc));
-        picFinal = Picture(output::ApplyOverlay(picTMP.Image(), imgTMP));
+        // The classic bitmap, by the same routine as the command line's export.
+        picFinal = Picture(output::RenderDesign(Doc));
 
         if (toPrinter) {
             PrintDesign();
@@ -199,8 +199,8 @@ void frmLabel::PrintDesign() {
     if (const output::SheetLayout* layout = tab.ChosenLayout(); layout && !choice->IsPlainPage()) {
         output::PrintSheets(printer, *layout, *choice, tab.Designs(), PrinterContext);
     } else {
-        // The design at the printer's own resolution, where the classic picture would lie:
-        // the 501 by 490 frame at 96 to the inch, from the page's top-left corner.
+        // The design at the printer's own resolution and at true size from the page's
+        // top-left corner: where the classic picture would lie, or the case piece alone.
         Printer page(printer);
         output::PaintOnPage(page.Painter(), Doc, printer.resolution(), PrinterContext);
         page.EndDoc();

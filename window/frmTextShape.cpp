@@ -9,10 +9,13 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <cmath>
+#include <optional>
 
 #include "basics/Units.h"
 #include "design/DesignFile.h"
 #include "forms/DialogService.h"
+#include "surface/LabelGeometry.h"
 #include "window/frmLabel.h"
 
 using imaging::TextShape;
@@ -46,7 +49,8 @@ QDoubleSpinBox* NumberBox(QWidget* parent, const char* name, double low, double 
 
 }  // namespace
 
-frmTextShape::frmTextShape(QWidget* owner, const TextShape& shape, const TextShape& arch)
+frmTextShape::frmTextShape(QWidget* owner, const TextShape& shape, const TextShape& arch,
+                           bool spines, bool onSpine)
     : QDialog(owner) {
     setObjectName(QStringLiteral("frmTextShape"));
     setWindowTitle(QStringLiteral("Text Shape"));
@@ -59,6 +63,8 @@ frmTextShape::frmTextShape(QWidget* owner, const TextShape& shape, const TextSha
         case Kind::Turned:
             choice_ = Choice::Turned;
             turnAngle_ = shape.angle;
+            if (spines && onSpine && (shape.angle == 90 || shape.angle == 270))
+                choice_ = shape.angle == 90 ? Choice::SpineDown : Choice::SpineUp;
             break;
         case Kind::Arched:
             arch_ = shape;
@@ -68,7 +74,7 @@ frmTextShape::frmTextShape(QWidget* owner, const TextShape& shape, const TextSha
             break;
     }
     arch_.kind = Kind::Arched;
-    CreateControls();
+    CreateControls(spines);
     ShowValues();
 
     // Beside the window where the screen has room, so that the caption it changes shows.
@@ -84,7 +90,7 @@ frmTextShape::frmTextShape(QWidget* owner, const TextShape& shape, const TextSha
     }
 }
 
-void frmTextShape::CreateControls() {
+void frmTextShape::CreateControls(bool spines) {
     auto* kinds = new QGroupBox(QStringLiteral("Shape"), this);
     auto* kindLayout = new QVBoxLayout(kinds);
     const std::pair<QRadioButton * frmTextShape::*, std::pair<const char*, const char*>> options[] =
@@ -104,6 +110,27 @@ void frmTextShape::CreateControls() {
         connect(option, &QRadioButton::toggled, this, [this, choice](bool on) {
             if (on) Choose(choice);
         });
+    }
+    if (spines) {
+        // Along a case's spine: centred on it, turned to read down it (as English-language
+        // spines do) or up it (as most continental European ones do).
+        const std::pair<QRadioButton * frmTextShape::*, Choice> spineOptions[] = {
+            {&frmTextShape::optSpineDown, Choice::SpineDown},
+            {&frmTextShape::optSpineUp, Choice::SpineUp}};
+        const char* const names[][2] = {{"optSpineDown", "Along the spine, top to bottom"},
+                                        {"optSpineUp", "Along the spine, bottom to top"}};
+        for (size_t i = 0; i < std::size(spineOptions); ++i) {
+            auto* option = new QRadioButton(QString::fromLatin1(names[i][1]), kinds);
+            option->setObjectName(QString::fromLatin1(names[i][0]));
+            kindLayout->addWidget(option);
+            this->*(spineOptions[i].first) = option;
+            const Choice choice = spineOptions[i].second;
+            connect(option, &QRadioButton::toggled, this, [this, choice](bool on) {
+                if (on) Choose(choice);
+            });
+        }
+        optSpineDown->setToolTip(QStringLiteral("Centred on the nearest spine"));
+        optSpineUp->setToolTip(QStringLiteral("Centred on the nearest spine"));
     }
     optArchedAuto->setToolTip(
         QStringLiteral("Arched over the top in the label's upper half, under the bottom in its "
@@ -161,17 +188,20 @@ void frmTextShape::Choose(Choice choice) {
 
 void frmTextShape::ShowValues() {
     const QSignalBlocker a(txtAngle), r(txtRadius), s(txtSpacing);
-    QRadioButton* const chosen[] = {optStraight, optTurned, optArchedTop, optArchedBottom,
-                                    optArchedAuto};
-    {
-        const QSignalBlocker b(chosen[int(choice_)]);
-        chosen[int(choice_)]->setChecked(true);
+    QRadioButton* const chosen[] = {optStraight,   optTurned,    optArchedTop, optArchedBottom,
+                                    optArchedAuto, optSpineDown, optSpineUp};
+    if (QRadioButton* option = chosen[int(choice_)]) {
+        const QSignalBlocker b(option);
+        option->setChecked(true);
     }
-    const bool arched = choice_ != Choice::Straight && choice_ != Choice::Turned;
-    txtAngle->setValue(choice_ == Choice::Turned ? turnAngle_ : arch_.angle);
+    const bool arched = choice_ == Choice::ArchedTop || choice_ == Choice::ArchedBottom ||
+                        choice_ == Choice::ArchedAuto;
+    txtAngle->setValue(choice_ == Choice::Turned ? turnAngle_
+                       : AlongSpine()            ? Shape().angle
+                                                 : arch_.angle);
     txtRadius->setValue(Millimetres(arch_.radius));
     txtSpacing->setValue(Millimetres(arch_.spacing));
-    txtAngle->setEnabled(choice_ != Choice::Straight);
+    txtAngle->setEnabled(choice_ != Choice::Straight && !AlongSpine());
     txtRadius->setEnabled(arched);
     txtSpacing->setEnabled(arched);
 }
@@ -184,6 +214,11 @@ TextShape frmTextShape::Shape() const {
         case Choice::Turned:
             shape.kind = Kind::Turned;
             shape.angle = turnAngle_;
+            return shape;
+        case Choice::SpineDown:
+        case Choice::SpineUp:
+            shape.kind = Kind::Turned;
+            shape.angle = choice_ == Choice::SpineDown ? 90 : 270;
             return shape;
         case Choice::ArchedTop:
         case Choice::ArchedBottom:
@@ -201,13 +236,39 @@ void frmTextShape::Changed() {
     if (ShapeChanged) ShapeChanged(Shape());
 }
 
+namespace {
+
+// The spine whose middle line lies nearest a point of the surface (pixels); null for none.
+std::optional<QPointF> NearestSpineMiddle(surface::LabelFormat format, QPointF at) {
+    std::optional<QPointF> nearest;
+    for (const QRectF& spine : surface::Spines(format))
+        if (!nearest || std::abs(spine.center().x() - at.x()) < std::abs(nearest->x() - at.x()))
+            nearest = spine.center();
+    return nearest;
+}
+
+}  // namespace
+
 bool frmLabel::AskTextShape(TextShape& shape, const TextShape& arch,
                             const std::function<void(const TextShape&)>& preview) {
-    frmTextShape form(this, shape, arch);
+    const int16_t index = Doc.State.SelectedLabel;
+    forms::Label* caption = index >= 1 && Doc.lblCD.IsLoaded(index) ? &Doc.lblCD(index) : nullptr;
+    const QRectF frame =
+        caption ? QRectF(caption->Left(), caption->Top(), caption->Width(), caption->Height())
+                : QRectF();
+    const QPointF middle = frame.center() / basics::TwipsPerPixel;
+    const std::optional<QPointF> spine = NearestSpineMiddle(Doc.Format, middle);
+    const bool onSpine =
+        spine && std::abs(spine->x() - middle.x()) < 0.5 && std::abs(spine->y() - middle.y()) < 0.5;
+    frmTextShape form(this, shape, arch, caption && spine, onSpine);
     form.ShapeChanged = [&preview](const TextShape& chosen) {
         forms::RunHandler([&] { preview(chosen); });
     };
     if (!forms::DialogService::Current().ShowForm(form)) return false;
     shape = form.Shape();
+    // A turned caption turns about its frame's middle: that middle goes onto the spine's.
+    if (form.AlongSpine() && caption && Doc.lblCD.IsLoaded(index))
+        caption->Move(spine->x() * basics::TwipsPerPixel - frame.width() / 2,
+                      spine->y() * basics::TwipsPerPixel - frame.height() / 2);
     return true;
 }

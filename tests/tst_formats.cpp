@@ -1,0 +1,298 @@
+// The label formats as records: every format's surface, page and folds; the case pieces'
+// pages at true size; the window following the document's format.
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+
+#include "basics/Units.h"
+#include "design/Document.h"
+#include "kit/TestSupport.h"
+#include "output/Export.h"
+#include "output/Render.h"
+#include "surface/LabelFormat.h"
+#include "surface/LabelGeometry.h"
+#include "surface/LabelPictures.h"
+
+using surface::LabelFormat;
+
+Q_DECLARE_METATYPE(LabelFormat)
+
+namespace {
+
+constexpr double PointsPerMm = 72 / 25.4;
+// A PDF page measures whole points: its size is the nearest, within half a point.
+constexpr double HalfPointMm = 0.5 / PointsPerMm + 1e-3;
+
+QString Tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// The first page's size in millimetres, as pdfinfo reads it.
+QSizeF PdfPageMm(const QString& pdf) {
+    QProcess p;
+    p.start(Tool("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                       .match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    if (!m.hasMatch()) return {};
+    return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) / PointsPerMm;
+}
+
+// A page of a PDF at `dpi`, in colour.
+QImage RenderPdf(const QString& pdf, int dpi) {
+    const QString prefix = pdf + QStringLiteral(".page");
+    QProcess p;
+    p.start(Tool("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
+                               QStringLiteral("-singlefile"), pdf, prefix});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QImage(prefix + QStringLiteral(".ppm"));
+}
+
+// Positions across a piece, in millimetres from its left edge, as the record places them on
+// the surface.
+QList<double> FoldsMm(LabelFormat format) {
+    const double left = surface::FormatOf(format).PieceRect().left();
+    QList<double> mm;
+    for (double x : surface::FoldLines(format)) mm << (x - left) * basics::MillimetresPerPixel;
+    return mm;
+}
+
+QList<double> SpinesMm(LabelFormat format) {
+    const QRectF piece = surface::FormatOf(format).PieceRect();
+    QList<double> mm;
+    for (const QRectF& s : surface::Spines(format)) {
+        mm << (s.left() - piece.left()) * basics::MillimetresPerPixel
+           << (s.right() - piece.left()) * basics::MillimetresPerPixel;
+        if (std::abs(s.top() - piece.top()) > 1e-9 || std::abs(s.height() - piece.height()) > 1e-9)
+            mm << -1;  // a spine runs the piece's whole height
+    }
+    return mm;
+}
+
+bool Near(const QList<double>& a, const QList<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > 1e-6) return false;
+    return true;
+}
+
+QString Text(const QList<double>& v) {
+    QStringList s;
+    for (double d : v) s << QString::number(d);
+    return s.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+class TestFormats : public QObject {
+    Q_OBJECT
+private slots:
+    // Every format: its surface, the page an export gives, where it folds and where its spines
+    // are; the classic formats keep the 501 by 490 surface and its page.
+    void everyFormat_data() {
+        QTest::addColumn<LabelFormat>("format");
+        QTest::addColumn<QSize>("surface");
+        QTest::addColumn<QSizeF>("pageMm");
+        QTest::addColumn<QList<double>>("foldsMm");
+        QTest::addColumn<QList<double>>("spinesMm");  // from, to of each
+        QTest::addColumn<double>("frontMiddleMm");    // -1: the classic centre line
+        const QSizeF classicPage(501 * 25.4 / 96, 490 * 25.4 / 96);
+        using F = LabelFormat;
+        QTest::newRow("Standard") << F::Standard << QSize(501, 490) << classicPage
+                                  << QList<double>{} << QList<double>{} << -1.0;
+        QTest::newRow("Jewel Case") << F::JewelCase << QSize(501, 490) << classicPage
+                                    << QList<double>{} << QList<double>{} << -1.0;
+        QTest::newRow("Mini Case") << F::MiniCase << QSize(501, 490) << classicPage
+                                   << QList<double>{} << QList<double>{} << -1.0;
+        QTest::newRow("Mini Disk") << F::MiniDisk << QSize(501, 490) << classicPage
+                                   << QList<double>{} << QList<double>{} << -1.0;
+        // A piece lies 25 pixels in from the surface's edges: 151 mm is 570.7 pixels.
+        QTest::newRow("Tray Card")
+            << F::TrayCard << QSize(621, 496) << QSizeF(151, 118) << QList<double>{6.5, 144.5}
+            << QList<double>{0, 6.5, 144.5, 151} << 75.5;
+        QTest::newRow("Booklet") << F::Booklet << QSize(965, 504) << QSizeF(242, 120)
+                                 << QList<double>{121} << QList<double>{} << 181.5;
+        QTest::newRow("DVD Cover")
+            << F::DvdCover << QSize(1082, 742) << QSizeF(273, 183) << QList<double>{129.5, 143.5}
+            << QList<double>{129.5, 143.5} << 208.25;
+        QTest::newRow("Slim DVD Cover")
+            << F::SlimDvdCover << QSize(1056, 742) << QSizeF(266, 183)
+            << QList<double>{129.5, 136.5} << QList<double>{129.5, 136.5} << 201.25;
+    }
+    void everyFormat() {
+        QFETCH(LabelFormat, format);
+        QFETCH(QSize, surface);
+        QFETCH(QSizeF, pageMm);
+        QFETCH(QList<double>, foldsMm);
+        QFETCH(QList<double>, spinesMm);
+        QFETCH(double, frontMiddleMm);
+        const surface::LabelFormatRecord& f = surface::FormatOf(format);
+        QCOMPARE(surface::SurfaceRectOf(format), QRect(QPoint(0, 0), surface));
+        QVERIFY2(Near(FoldsMm(format), foldsMm), qPrintable(Text(FoldsMm(format))));
+        QVERIFY2(Near(SpinesMm(format), spinesMm), qPrintable(Text(SpinesMm(format))));
+        const double middleMm =
+            (f.TwiceCentreLine() / 2 / basics::TwipsPerPixel - f.PieceRect().left()) *
+            basics::MillimetresPerPixel;
+        if (frontMiddleMm < 0)
+            QCOMPARE(f.TwiceCentreLine(), 7160.0);
+        else
+            QVERIFY2(std::abs(middleMm - frontMiddleMm) < 1e-6,
+                     qPrintable(QString::number(middleMm)));
+
+        design::Document doc;
+        doc.SetFormat(format);
+        doc.Surface.SetBackColor(0x00336699);
+        // The classic bitmap is the whole surface; the printed page the piece alone.
+        QCOMPARE(output::RenderDesign(doc).size(), surface);
+        const QImage png = output::RenderAtDpi(doc, 300);
+        QCOMPARE(png.size(), QSize(int(std::ceil(pageMm.width() / 25.4 * 300 - 1e-6)),
+                                   int(std::ceil(pageMm.height() / 25.4 * 300 - 1e-6))));
+        if (Tool("pdfinfo").isEmpty()) QSKIP("pdfinfo (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        output::ExportDesign(doc, pdf, output::ExportKind::Pdf);
+        const QSizeF page = PdfPageMm(pdf);
+        QVERIFY2(std::abs(page.width() - pageMm.width()) < HalfPointMm &&
+                     std::abs(page.height() - pageMm.height()) < HalfPointMm,
+                 qPrintable(QStringLiteral("%1 x %2 mm").arg(page.width()).arg(page.height())));
+    }
+
+    // A piece's page is the piece: its background reaches every edge of the page, with no
+    // white frame and no guide, and with a bleed it reaches 3 mm further.
+    void piecePages_data() {
+        QTest::addColumn<LabelFormat>("format");
+        QTest::addColumn<double>("bleedMm");
+        QTest::newRow("Tray Card") << LabelFormat::TrayCard << 0.0;
+        QTest::newRow("Tray Card, bleed") << LabelFormat::TrayCard << output::PrintShopBleedMm;
+        QTest::newRow("DVD Cover, bleed") << LabelFormat::DvdCover << output::PrintShopBleedMm;
+    }
+    void piecePages() {
+        QFETCH(LabelFormat, format);
+        QFETCH(double, bleedMm);
+        if (Tool("pdftoppm").isEmpty() || Tool("pdfinfo").isEmpty())
+            QSKIP("pdftoppm or pdfinfo (poppler-utils) is not installed");
+        design::Document doc;
+        doc.SetFormat(format);
+        constexpr QRgb Back = qRgb(0x99, 0x66, 0x33);
+        doc.Surface.SetBackColor(0x00336699);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("piece.pdf"));
+        output::ExportDesign(doc, pdf, output::ExportKind::Pdf, 0, bleedMm);
+        const QSizeF piece(surface::FormatOf(format).piece.widthMm,
+                           surface::FormatOf(format).piece.heightMm);
+        const QSizeF page = PdfPageMm(pdf);
+        QVERIFY(std::abs(page.width() - piece.width() - 2 * bleedMm) < HalfPointMm);
+        QVERIFY(std::abs(page.height() - piece.height() - 2 * bleedMm) < HalfPointMm);
+        const QImage image = RenderPdf(pdf, 72);
+        QVERIFY(!image.isNull());
+        int off = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                off += std::abs(qRed(c) - qRed(Back)) + std::abs(qGreen(c) - qGreen(Back)) +
+                           std::abs(qBlue(c) - qBlue(Back)) >
+                       6;
+            }
+        QCOMPARE(off, 0);
+    }
+
+    // The guides are the screen's: the classic bitmap of a piece shows the back colour on the
+    // folds, the screen's drawing shows the guide there.
+    void guidesStayOnTheScreen() {
+        design::Document doc;
+        doc.SetFormat(LabelFormat::TrayCard);
+        doc.Surface.SetBackColor(basics::White);
+        const int fold = int(surface::FoldLines(LabelFormat::TrayCard).front());
+        const int middle = surface::SurfaceRectOf(LabelFormat::TrayCard).height() / 2;
+        const QImage saved = output::RenderDesign(doc);
+        for (int y = middle - 8; y < middle + 8; ++y)
+            QCOMPARE(saved.pixel(fold, y) | 0xFF000000u, qRgb(255, 255, 255));
+        QImage screen(surface::SurfaceRectOf(LabelFormat::TrayCard).size(), QImage::Format_RGB32);
+        QPainter painter(&screen);
+        output::Render(painter, doc, screen.rect(), {.target = imaging::RenderTarget::Screen},
+                       {.labelEdges = false, .guides = true});
+        painter.end();
+        int dark = 0;
+        for (int y = middle - 8; y < middle + 8; ++y) dark += qGray(screen.pixel(fold, y)) < 128;
+        QVERIFY(dark >= 4);
+    }
+
+    // The window follows the document's format: a piece from the menu after the option
+    // buttons unsets them, grows the surface and the window to the piece, starts new text on
+    // the front panel; undo brings the option button, the surface and the window back.
+    void windowFollowsTheFormat_data() {
+        QTest::addColumn<LabelFormat>("format");
+        for (const LabelFormat f : surface::PieceFormats)
+            QTest::newRow(surface::FormatOf(f).name) << f;
+    }
+    void windowFollowsTheFormat() {
+        QFETCH(LabelFormat, format);
+        LoadedWindow t;
+        frmLabel& w = t.w();
+        const QSize classicWindow = w.size();
+        const QRect classicSurface = w.picBG->geometry();
+        QAction* entry = nullptr;
+        for (QAction* a : w.PieceFormats->menu()->actions())
+            if (a->data().toInt() == int(format)) entry = a;
+        QVERIFY(entry);
+        // After the block of option buttons, never over it.
+        QVERIFY(w.PieceFormats->mapTo(&w, QPoint()).x() >=
+                w.Option4->mapTo(&w, QPoint(w.Option4->width(), 0)).x());
+        entry->trigger();
+
+        QCOMPARE(w.Doc.Format, format);
+        for (QRadioButton* o : {w.Option1, w.Option2, w.Option3, w.Option4})
+            QVERIFY(!o->isChecked());
+        QVERIFY(entry->isChecked());
+        const QSize surface = surface::SurfaceRectOf(format).size();
+        QCOMPARE(w.picBG->size(), surface);
+        QCOMPARE(w.width(), classicWindow.width() + surface.width() - 501);
+        QCOMPARE(w.height(), classicWindow.height() + surface.height() - 490);
+        for (forms::PictureBox* m : w.Masks()) QVERIFY(!m->isVisible());
+        QVERIFY(w.VisiblePrintMask()->isVisible());
+        QCOMPARE(w.imgTMP.Handle(), surface::Overlay(format).Handle());
+
+        // On the piece the surface takes the clicks, beyond it the screen mask.
+        const QRectF piece = surface::FormatOf(format).PieceRect();
+        QCOMPARE(t.WidgetAt(t.SurfacePoint(piece.center())), static_cast<QWidget*>(w.picBG));
+        QVERIFY(t.WidgetAt(t.SurfacePoint({5, 5})) != w.picBG);
+
+        w.InsertText();
+        const forms::Label& text = w.lblCD(1);
+        const surface::PieceGeometry& g = surface::FormatOf(format).piece;
+        const double centreMm =
+            ((text.Left() + text.Width() / 2) / basics::TwipsPerPixel - piece.left()) *
+            basics::MillimetresPerPixel;
+        QVERIFY2(centreMm > g.front.fromMm && centreMm < g.front.toMm,
+                 qPrintable(QString::number(centreMm)));
+        const double topMm =
+            (text.Top() / basics::TwipsPerPixel - piece.top()) * basics::MillimetresPerPixel;
+        QVERIFY(topMm > 0 && topMm < g.heightMm);
+        w.RecordStep();
+
+        w.Undo();  // the text
+        w.Undo();  // the format
+        QCOMPARE(w.Doc.Format, LabelFormat::Standard);
+        QVERIFY(w.Option1->isChecked());
+        QVERIFY(!entry->isChecked());
+        QVERIFY(w.picMain->isVisible() && w.picCD->isVisible());
+        QCOMPARE(w.size(), classicWindow);
+        QCOMPARE(w.picBG->geometry(), classicSurface);
+        w.Redo();
+        QCOMPARE(w.Doc.Format, format);
+        QVERIFY(!w.Option1->isChecked());
+        QCOMPARE(w.picBG->size(), surface);
+    }
+};
+
+QTEST_MAIN(TestFormats)
+#include "tst_formats.moc"
