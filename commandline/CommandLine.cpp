@@ -19,6 +19,7 @@
 #include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "output/SheetLayout.h"
+#include "tracks/TrackSource.h"
 
 namespace {
 
@@ -68,15 +69,20 @@ struct Options {
     QCommandLineOption bleed{QStringLiteral("bleed"),
                              QStringLiteral("Draws a case piece's PNG or PDF 3 mm beyond its "
                                             "edges, for a print shop to trim.")};
+    QCommandLineOption tracks{QStringLiteral("tracks"),
+                              QStringLiteral("Fills the design's first track list (a new one "
+                                             "where it has none) from <source>: a cue sheet, "
+                                             "playlist, audio file, folder or text file."),
+                              QStringLiteral("source")};
     QCommandLineOption listSheets{QStringLiteral("list-sheets"),
                                   QStringLiteral("Lists the label sheet layouts, one a line.")};
 };
 
 // The names the arguments of a run without a window begin with.
 const char* const NoWindowOptions[] = {
-    "--export", "--dpi",     "--sheet", "--positions",   "--bleed", "--data",     "--records",
-    "--series", "--copies",  "--start", "--list-sheets", "--help",  "--help-all", "-h",
-    "-?",       "--version", "-v"};
+    "--export", "--dpi",      "--sheet",  "--positions", "--bleed",   "--tracks",
+    "--data",   "--records",  "--series", "--copies",    "--start",   "--list-sheets",
+    "--help",   "--help-all", "-h",       "-?",          "--version", "-v"};
 
 void SetUp(QCommandLineParser& parser, const Options& o) {
     parser.setApplicationDescription(
@@ -86,8 +92,8 @@ void SetUp(QCommandLineParser& parser, const Options& o) {
                        "arguments."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.data, o.records,
-                       o.series, o.copies, o.start, o.listSheets});
+    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.tracks, o.data,
+                       o.records, o.series, o.copies, o.start, o.listSheets});
     parser.addPositionalArgument(QStringLiteral("design"),
                                  QStringLiteral("A design file (.orbl) to open or export; "
                                                 "with --sheet, one for each position."),
@@ -184,7 +190,16 @@ std::optional<output::SheetLayout> SheetNamed(const QString& name, QString* erro
     return std::nullopt;
 }
 
-int ExportSheet(const CommandLine& line) {
+// A design file's content, its first track list given the rows read from `rows` when there
+// are some.
+design::DesignData ReadDesign(const QString& fileName,
+                              const std::optional<tracks::TrackList>& rows) {
+    design::DesignData data = design::ReadDesignFile(fileName);
+    if (rows) design::PutTrackList(data, *rows);
+    return data;
+}
+
+int ExportSheet(const CommandLine& line, const std::optional<tracks::TrackList>& rows) {
     QString why;
     const std::optional<output::SheetLayout> layout = SheetNamed(line.sheet, &why);
     if (!layout) return Error(QStringLiteral("--sheet: ") + why, CommandLine::UsageError);
@@ -200,7 +215,7 @@ int ExportSheet(const CommandLine& line) {
     QList<output::SheetDesignFile> files;
     for (const QString& fileName : line.designs) {
         documents.push_back(std::make_unique<design::Document>());
-        documents.back()->Assign(design::ReadDesignFile(fileName));
+        documents.back()->Assign(ReadDesign(fileName, rows));
         files.append({fileName, documents.back().get()});
         if (const QString misfit = output::DesignMisfit(files.back(), *layout); !misfit.isEmpty())
             return Error(QStringLiteral("'%1' was not written: %2.").arg(line.output, misfit),
@@ -221,7 +236,7 @@ QString BleedProblem(const CommandLine& line, const design::Document& document) 
 
 // A run of discs: the design, the data file and the fields are read and checked, and the
 // arguments against them, before anything is written.
-int ExportRun(const CommandLine& line) {
+int ExportRun(const CommandLine& line, const std::optional<tracks::TrackList>& rows) {
     std::optional<merge::DataTable> table;
     if (!line.data.isEmpty()) table = merge::ReadDataTable(line.data);
     merge::RunSettings settings;
@@ -241,7 +256,7 @@ int ExportRun(const CommandLine& line) {
                          CommandLine::UsageError);
     }
     design::Document document;
-    document.Assign(design::ReadDesignFile(line.design));
+    document.Assign(ReadDesign(line.design, rows));
     if (const QString why = BleedProblem(line, document); !why.isEmpty())
         return Error(why, CommandLine::Failed);
     const QList<merge::Record> discs =
@@ -268,10 +283,13 @@ int ExportRun(const CommandLine& line) {
 
 int Export(const CommandLine& line) {
     try {
-        if (!line.data.isEmpty() || !line.series.isEmpty()) return ExportRun(line);
-        if (!line.sheet.isEmpty()) return ExportSheet(line);
+        // The source is read before any design, so that nothing is written when it fails.
+        std::optional<tracks::TrackList> rows;
+        if (!line.tracks.isEmpty()) rows = tracks::ReadTrackSource(line.tracks);
+        if (!line.data.isEmpty() || !line.series.isEmpty()) return ExportRun(line, rows);
+        if (!line.sheet.isEmpty()) return ExportSheet(line, rows);
         design::Document document;
-        document.Assign(design::ReadDesignFile(line.design));
+        document.Assign(ReadDesign(line.design, rows));
         if (const QString why = BleedProblem(line, document); !why.isEmpty())
             return Error(why, CommandLine::Failed);
         output::ExportDesign(document, line.output,
@@ -328,8 +346,9 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     }
 
     if (!parser.isSet(o.exportTo)) {
-        for (const QCommandLineOption* option : {&o.dpi, &o.sheet, &o.positions, &o.bleed, &o.data,
-                                                 &o.records, &o.series, &o.copies, &o.start})
+        for (const QCommandLineOption* option :
+             {&o.dpi, &o.sheet, &o.positions, &o.bleed, &o.tracks, &o.data, &o.records, &o.series,
+              &o.copies, &o.start})
             if (parser.isSet(*option))
                 return Fail(QStringLiteral("--%1 belongs to an export: --export is missing.")
                                 .arg(option->names().first()));
@@ -341,6 +360,13 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     if (line.design.isEmpty()) return Fail(QStringLiteral("--export needs a design file."));
     line.sheet = parser.value(o.sheet);
     line.positions = parser.value(o.positions);
+    if (parser.isSet(o.tracks)) {
+        if (parser.value(o.tracks).isEmpty())
+            return Fail(
+                QStringLiteral("--tracks needs a cue sheet, playlist, audio file, folder "
+                               "or text file."));
+        line.tracks = QFileInfo(parser.value(o.tracks)).absoluteFilePath();
+    }
     const output::ExportKind kind =
         output::ExportKindForFile(line.output, output::ExportKind::Design);
     if (kind == output::ExportKind::Design)

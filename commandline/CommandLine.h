@@ -25,6 +25,7 @@ struct CommandLine {
     bool bleed = false;  // a case piece's PNG or PDF with output::PrintShopBleedMm around it
     QString sheet;
     QString positions;  // as typed; checked against the sheet's layout when the run starts
+    QString tracks;     // a track source for the designs' first track lists; empty: none
     // A run of discs: a data file (absolute) and its records as typed, a series, copies of
     // each record, the first sheet's first position.
     QString data;

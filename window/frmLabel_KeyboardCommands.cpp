@@ -55,6 +55,9 @@ void frmLabel::CreateKeyCommands() {
         add(QKeySequence::keyBindings(standard), QStringLiteral("key") + k.mid(1),
             [this, k] { Toolbar1_ButtonClick(k); });
     }
+    // A new track list, and its dialog.
+    add({QKeySequence(Qt::CTRL | Qt::Key_L)}, QStringLiteral("keyTrackList"),
+        [this] { TrackLists->InsertTrackList(); });
     add(QKeySequence::keyBindings(QKeySequence::Delete), QStringLiteral("keyDelete"),
         [this] { RemoveCurrentElement(); });
     add({QKeySequence(Qt::Key_Escape)}, QStringLiteral("keyEscape"),
@@ -90,7 +93,8 @@ void frmLabel::RemoveCurrentElement() {
     if (!CurrentElement()) return;
     std::visit(
         design::Overloaded{[](std::monostate) {}, [this](design::TextKind) { mnuRemove_Click(); },
-                           [this](design::PictureKind) { mnuRemovImg_Click(); }},
+                           [this](design::PictureKind) { mnuRemovImg_Click(); },
+                           [this](design::TrackListKind) { mnuRemoveTracks_Click(); }},
         LastPressed);
 }
 
@@ -109,6 +113,13 @@ void frmLabel::MoveCurrentElement(double dx, double dy) {
                                       // Handles shown around the picture go with it.
                                       if (!picPaintResize[0]->isHidden())
                                           ShowMove(elements::selection::Picture);
+                                  },
+                                  [&](design::TrackListKind) {
+                                      // A list in the ring lies where the ring is.
+                                      if (lstTracks(State.SelectedTrackList).InRing()) return;
+                                      e->Move(e->Left() + dx, e->Top() + dy);
+                                      if (!picPaintResize[0]->isHidden())
+                                          ShowMove(elements::selection::TrackList);
                                   }},
                LastPressed);
 }
