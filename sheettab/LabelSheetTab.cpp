@@ -562,9 +562,11 @@ void LabelSheetTab::Refresh() {
     lblProblem_->setText(choice ? QString() : problem);
     lblProblem_->setVisible(!choice.has_value());
     preview_->setVisible(layout != nullptr);
-    if (layout && choice)
-        preview_->Show(RenderSheetPreview(*layout, *choice, Designs(), PreviewDpi),
-                       WithRing(*layout, choice->ring));
+    if (layout && choice) {
+        const SheetDesignSet designs = Designs();
+        preview_->Show(RenderSheetPreview(*layout, *choice, designs, PreviewDpi),
+                       LayoutAsPrinted(*layout, *choice, designs));
+    }
 }
 
 void LabelSheetTab::showEvent(QShowEvent* event) {
