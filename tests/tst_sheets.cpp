@@ -558,7 +558,7 @@ void TestSheets::badUserFile() {
         set.error.startsWith(QStringLiteral("The label sheet file '%1' was not read: ").arg(path)),
         qPrintable(set.error));
     QVERIFY2(set.error.contains(cause), qPrintable(set.error));
-    QCOMPARE(set.layouts.size(), Known.size() + 2);  // and the printable discs
+    QCOMPARE(set.layouts.size(), Known.size() + PiecePages.size() + 2);  // with the printable discs
 }
 
 void TestSheets::fitByFormat_data() {
