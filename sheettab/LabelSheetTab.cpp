@@ -6,14 +6,18 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,9 +42,6 @@ constexpr double MinScalePercent = 50;
 constexpr double MaxScalePercent = 150;
 constexpr int MaxSheets = 999;
 
-// Preview resolution: enough to see the design, cheap to redraw on every change.
-constexpr double PreviewDpi = 40;
-
 QString FormatKey(surface::LabelFormat format, const char* name) {
     return QStringLiteral("LabelSheet/Format%1/%2").arg(int(format)).arg(QLatin1String(name));
 }
@@ -58,6 +59,34 @@ QString RingSetting(const QString& printerName, double discMm, const char* which
                                            .arg(QLatin1String(which))
                                            .toLatin1()
                                            .constData());
+}
+
+// Sheet names are long ("Avery L6043 — CD/DVD labels (A4, 2 discs of 117.4 mm)"): one too
+// long for the box loses its middle, so that the brand and part and the paper and labels
+// both stay in sight.
+class SheetComboBox : public QComboBox {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        // The style's own label leaves a pixel on each side of the field.
+        option.currentText =
+            fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width() - 2);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+// Shown or not with the sheet chosen, the widget keeps its room, so that the page (and the
+// print dialog around it) keeps its size.
+void KeepRoomWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
 }
 
 QDoubleSpinBox* NumberBox(double min, double max, const QString& suffix) {
@@ -102,9 +131,10 @@ void LabelSheetTab::Build() {
     lblFound_ = new QLabel;
     lblFound_->setObjectName(QStringLiteral("lblFound"));
     lblFound_->setWordWrap(true);
-    cboLayout_ = new QComboBox;
+    cboLayout_ = new SheetComboBox;
     cboLayout_->setObjectName(QStringLiteral("cboLayout"));
-    // Template names are long: the list is as wide as they are, the box is not.
+    // Template names are long: the box spans the page and the list is as wide as they are;
+    // neither makes the page wider.
     cboLayout_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboLayout_->setMinimumContentsLength(28);
 
@@ -117,6 +147,11 @@ void LabelSheetTab::Build() {
     txtPositions_ = new QLineEdit;
     txtPositions_->setObjectName(QStringLiteral("txtPositions"));
     txtPositions_->setPlaceholderText(QStringLiteral("for example 1,2 or 3-6"));
+    // Wide enough for its hint: beside the preview the column is narrow, and a cut hint
+    // ("for e...") tells the user nothing.
+    txtPositions_->setMinimumWidth(
+        txtPositions_->fontMetrics().horizontalAdvance(txtPositions_->placeholderText()) +
+        txtPositions_->sizeHint().height());
     lblProblem_ = new QLabel;
     lblProblem_->setWordWrap(true);
     QPalette warning = lblProblem_->palette();
@@ -147,6 +182,9 @@ void LabelSheetTab::Build() {
     spnRingOuter_->setObjectName(QStringLiteral("spnRingOuter"));
     spnRingInner_ = NumberBox(MinRingInnerMm, 120, QStringLiteral(" mm"));
     spnRingInner_->setObjectName(QStringLiteral("spnRingInner"));
+    // Sized for the largest disc, so that a smaller disc's range leaves the page as it is.
+    for (QDoubleSpinBox* box : {spnRingOuter_, spnRingInner_})
+        box->setMinimumWidth(box->sizeHint().width());
     auto* trayNote = new QLabel(QStringLiteral(
         "Choose the printer's disc tray in its Properties (media source \"CD\" or similar)."));
     trayNote->setWordWrap(true);
@@ -179,31 +217,43 @@ void LabelSheetTab::Build() {
     designs->addRow(buttons);
     designs->addRow(lblDesignProblem_);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Find:"), txtSearch_);
-    form->addRow(QString(), lblFound_);
-    form->addRow(QStringLiteral("Sheet:"), cboLayout_);
-    form->addRow(QStringLiteral("Positions:"), positions);
-    form->addRow(QString(), lblProblem_);
-    form->addRow(QStringLiteral("Sheets:"), spnSheets_);
-    auto* left = new QVBoxLayout;
-    left->addLayout(form);
-    left->addWidget(grpCalibration_);
-    left->addWidget(grpRing_);
-    left->addStretch(1);
-
     preview_ = new SheetPreview;
+    preview_->setObjectName(QStringLiteral("preview"));
     preview_->PositionClicked = [this](int p) {
         cboPosition_->setCurrentIndex(p - 1);
         TogglePosition(p);
     };
-    // Beside the preview whose labels it names, so that the tab grows no taller.
-    auto* right = new QVBoxLayout;
-    right->addWidget(preview_, 1);
-    right->addWidget(grpDesigns_);
-    auto* whole = new QHBoxLayout(this);
-    whole->addLayout(left, 1);
-    whole->addLayout(right);
+    // What comes and goes with the sheet chosen (or the search) keeps its room.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblFound_, grpRing_, preview_, grpDesigns_})
+        KeepRoomWhenHidden(w);
+
+    // The search and the sheet span the page; below them the settings, and beside them the
+    // preview with the design for each position, whose labels it names.
+    auto* grid = new QGridLayout(this);
+    auto caption = [](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text);
+        label->setBuddy(buddy);
+        return label;
+    };
+    grid->addWidget(caption(QStringLiteral("Find:"), txtSearch_), 0, 0);
+    grid->addWidget(txtSearch_, 0, 1, 1, 2);
+    grid->addWidget(lblFound_, 1, 1, 1, 2);
+    grid->addWidget(caption(QStringLiteral("Sheet:"), cboLayout_), 2, 0);
+    grid->addWidget(cboLayout_, 2, 1, 1, 2);
+    grid->addWidget(caption(QStringLiteral("Positions:"), optAll_), 3, 0);
+    grid->addLayout(positions, 3, 1);
+    grid->addWidget(lblProblem_, 4, 1);
+    grid->addWidget(caption(QStringLiteral("Sheets:"), spnSheets_), 5, 0);
+    grid->addWidget(spnSheets_, 5, 1);
+    grid->addWidget(grpCalibration_, 6, 0, 1, 2);
+    // A printable disc (one position) and a sheet of several positions never ask for both
+    // groups at once: they share one place, as tall as the taller, so that the expanded
+    // print dialog still fits a 1024-pixel screen.
+    grid->addWidget(grpRing_, 7, 0, 1, 2);
+    grid->addWidget(grpDesigns_, 7, 0, 1, 2);
+    grid->setRowStretch(8, 1);
+    grid->addWidget(preview_, 3, 2, 6, 1, Qt::AlignHCenter | Qt::AlignTop);
+    grid->setColumnStretch(1, 1);
 
     auto refresh = [this] { Refresh(); };
     connect(txtSearch_, &QLineEdit::textChanged, this, [this] { Refill(); });
@@ -254,7 +304,10 @@ void LabelSheetTab::Refill() {
         // sheet is among them.
         if (index == 0 && !query.trimmed().isEmpty() && !offered_.isEmpty()) index = 1;
         cboLayout_->setCurrentIndex(index);
-        cboLayout_->view()->setMinimumWidth(cboLayout_->view()->sizeHintForColumn(0));
+        // The list shows every name whole, beside its scroll bar.
+        QAbstractItemView* list = cboLayout_->view();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                              list->verticalScrollBar()->sizeHint().width());
     }
     const bool searching = !query.trimmed().isEmpty();
     lblFound_->setVisible(searching);
@@ -279,6 +332,7 @@ void LabelSheetTab::LayoutChanged() {
         for (int p = 1; layout && p <= layout->Positions(); ++p)
             cboPosition_->addItem(QStringLiteral("Position %1").arg(p));
     }
+    cboLayout_->setToolTip(name);
     ShowRing();
     ShowPositionDesign();
     Refresh();
@@ -564,13 +618,19 @@ void LabelSheetTab::Refresh() {
     preview_->setVisible(layout != nullptr);
     if (layout && choice) {
         const SheetDesignSet designs = Designs();
-        preview_->Show(RenderSheetPreview(*layout, *choice, designs, PreviewDpi),
-                       LayoutAsPrinted(*layout, *choice, designs));
+        const SheetLayout printed = LayoutAsPrinted(*layout, *choice, designs);
+        preview_->Show(
+            RenderSheetPreview(*layout, *choice, designs, preview_->DotsPerInch(printed.paperMm)),
+            printed);
     }
 }
 
 void LabelSheetTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The preview was drawn for the screen the page was made on; this one may differ.
+    if (!preview_->Sheet().isNull() &&
+        preview_->Sheet().devicePixelRatio() != preview_->devicePixelRatioF())
+        Refresh();
     // Qt's print dialog tells its option tabs nothing when another printer is picked; its
     // printer list is found by name where the platform's dialog has one.
     if (watchingPrinters_) return;

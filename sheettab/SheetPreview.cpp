@@ -3,8 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
+#include "basics/Units.h"
 #include "output/SheetPrinter.h"
 
 namespace {
@@ -15,28 +17,38 @@ constexpr double InsertPickRadiusMm = 40;
 }  // namespace
 
 SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(120, 160);
+    setFixedSize(Room);
 }
 
-void SheetPreview::Show(const QImage& sheet, const output::SheetLayout& layout) {
-    sheet_ = sheet;
+double SheetPreview::DotsPerInch(QSizeF paperMm) const {
+    if (paperMm.isEmpty()) return 0;
+    const double pixelsPerMm =
+        std::min(Room.width() / paperMm.width(), Room.height() / paperMm.height());
+    return pixelsPerMm * basics::MillimetresPerInch * devicePixelRatioF();
+}
+
+void SheetPreview::Show(QImage sheet, const output::SheetLayout& layout) {
+    sheet.setDevicePixelRatio(devicePixelRatioF());
+    sheet_ = std::move(sheet);
     layout_ = layout;
     update();
 }
 
 QRectF SheetPreview::PaperRect() const {
     if (sheet_.isNull()) return {};
-    QSizeF size = sheet_.size();
-    size.scale(QSizeF(rect().size()), Qt::KeepAspectRatio);
-    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    // Centred on whole device pixels, so that each pixel of the picture covers one.
+    const double ratio = sheet_.devicePixelRatio();
+    const QPointF corner(std::floor((width() * ratio - sheet_.width()) / 2) / ratio,
+                         std::floor((height() * ratio - sheet_.height()) / 2) / ratio);
+    return QRectF(corner, sheet_.deviceIndependentSize());
 }
 
 void SheetPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (sheet_.isNull()) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Drawn for the screen's own pixels: shown as it is, one pixel for one.
     const QRectF paper = PaperRect();
-    painter.drawImage(paper, sheet_);
+    painter.drawImage(paper.topLeft(), sheet_);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(paper.adjusted(0, 0, -1, -1));
 }
