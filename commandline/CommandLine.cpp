@@ -16,6 +16,7 @@
 #include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "output/SheetLayout.h"
+#include "tracks/TrackSource.h"
 
 namespace {
 
@@ -44,13 +45,18 @@ struct Options {
     QCommandLineOption bleed{QStringLiteral("bleed"),
                              QStringLiteral("Draws a case piece's PNG or PDF 3 mm beyond its "
                                             "edges, for a print shop to trim.")};
+    QCommandLineOption tracks{QStringLiteral("tracks"),
+                              QStringLiteral("Fills the design's first track list (a new one "
+                                             "where it has none) from <source>: a cue sheet, "
+                                             "playlist, audio file, folder or text file."),
+                              QStringLiteral("source")};
     QCommandLineOption listSheets{QStringLiteral("list-sheets"),
                                   QStringLiteral("Lists the label sheet layouts, one a line.")};
 };
 
 // The names the arguments of a run without a window begin with.
 const char* const NoWindowOptions[] = {
-    "--export", "--dpi",      "--sheet", "--positions", "--bleed",   "--list-sheets",
+    "--export", "--dpi",      "--sheet", "--positions", "--bleed",   "--tracks", "--list-sheets",
     "--help",   "--help-all", "-h",      "-?",          "--version", "-v"};
 
 void SetUp(QCommandLineParser& parser, const Options& o) {
@@ -61,7 +67,7 @@ void SetUp(QCommandLineParser& parser, const Options& o) {
                        "arguments."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.listSheets});
+    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.tracks, o.listSheets});
     parser.addPositionalArgument(QStringLiteral("design"),
                                  QStringLiteral("A design file (.orbl) to open or export; "
                                                 "with --sheet, one for each position."),
@@ -97,7 +103,16 @@ std::optional<output::SheetLayout> SheetNamed(const QString& name, QString* erro
     return std::nullopt;
 }
 
-int ExportSheet(const CommandLine& line) {
+// A design file's content, its first track list given the rows read from `rows` when there
+// are some.
+design::DesignData ReadDesign(const QString& fileName,
+                              const std::optional<tracks::TrackList>& rows) {
+    design::DesignData data = design::ReadDesignFile(fileName);
+    if (rows) design::PutTrackList(data, *rows);
+    return data;
+}
+
+int ExportSheet(const CommandLine& line, const std::optional<tracks::TrackList>& rows) {
     QString why;
     const std::optional<output::SheetLayout> layout = SheetNamed(line.sheet, &why);
     if (!layout) return Error(QStringLiteral("--sheet: ") + why, CommandLine::UsageError);
@@ -113,7 +128,7 @@ int ExportSheet(const CommandLine& line) {
     QList<output::SheetDesignFile> files;
     for (const QString& fileName : line.designs) {
         documents.push_back(std::make_unique<design::Document>());
-        documents.back()->Assign(design::ReadDesignFile(fileName));
+        documents.back()->Assign(ReadDesign(fileName, rows));
         files.append({fileName, documents.back().get()});
         if (const QString misfit = output::DesignMisfit(files.back(), *layout); !misfit.isEmpty())
             return Error(QStringLiteral("'%1' was not written: %2.").arg(line.output, misfit),
@@ -125,9 +140,12 @@ int ExportSheet(const CommandLine& line) {
 
 int Export(const CommandLine& line) {
     try {
-        if (!line.sheet.isEmpty()) return ExportSheet(line);
+        // The source is read before any design, so that nothing is written when it fails.
+        std::optional<tracks::TrackList> rows;
+        if (!line.tracks.isEmpty()) rows = tracks::ReadTrackSource(line.tracks);
+        if (!line.sheet.isEmpty()) return ExportSheet(line, rows);
         design::Document document;
-        document.Assign(design::ReadDesignFile(line.design));
+        document.Assign(ReadDesign(line.design, rows));
         if (line.bleed && !surface::IsPiece(document.Format))
             return Error(
                 QStringLiteral("--bleed: the design '%1' is a %2 label, which has no "
@@ -188,7 +206,8 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     }
 
     if (!parser.isSet(o.exportTo)) {
-        for (const QCommandLineOption* option : {&o.dpi, &o.sheet, &o.positions, &o.bleed})
+        for (const QCommandLineOption* option :
+             {&o.dpi, &o.sheet, &o.positions, &o.bleed, &o.tracks})
             if (parser.isSet(*option))
                 return Fail(QStringLiteral("--%1 belongs to an export: --export is missing.")
                                 .arg(option->names().first()));
@@ -200,6 +219,13 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     if (line.design.isEmpty()) return Fail(QStringLiteral("--export needs a design file."));
     line.sheet = parser.value(o.sheet);
     line.positions = parser.value(o.positions);
+    if (parser.isSet(o.tracks)) {
+        if (parser.value(o.tracks).isEmpty())
+            return Fail(
+                QStringLiteral("--tracks needs a cue sheet, playlist, audio file, folder "
+                               "or text file."));
+        line.tracks = QFileInfo(parser.value(o.tracks)).absoluteFilePath();
+    }
     const output::ExportKind kind =
         output::ExportKindForFile(line.output, output::ExportKind::Design);
     if (kind == output::ExportKind::Design)

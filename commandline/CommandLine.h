@@ -25,6 +25,7 @@ struct CommandLine {
     bool bleed = false;  // a case piece's PNG or PDF with output::PrintShopBleedMm around it
     QString sheet;
     QString positions;  // as typed; checked against the sheet's layout when the run starts
+    QString tracks;     // a track source for the designs' first track lists; empty: none
     QString text;       // Help: the help text; Error: the one-line message
 
     // `arguments` as QCoreApplication::arguments() gives them (the program first), after

@@ -317,7 +317,7 @@ public:
                 PictureValue(Get(background, "picture"), -1);
             }
             Elements(Get(root, "elements"), int(version.toDouble()), d);
-            Counters(Object(Get(root, "counters"), "counters"), d);
+            Counters(Object(Get(root, "counters"), "counters"), int(version.toDouble()), d);
         } catch (const RuntimeError&) {
             // A picture before the fault that cannot be read is what the file is refused for.
             DecodePictures();
@@ -395,6 +395,15 @@ private:
                      .arg(low)
                      .arg(high));
         return int(v.toDouble());
+    }
+
+    qint64 Whole(const QJsonValue& v, const char* key, qint64 low, qint64 high) const override {
+        if (!IsInteger(v) || v.toDouble() < double(low) || v.toDouble() > double(high))
+            Fail(QStringLiteral("'%1' must be a whole number from %2 to %3")
+                     .arg(QLatin1String(key))
+                     .arg(low)
+                     .arg(high));
+        return qint64(v.toDouble());
     }
 
     QString String(const QJsonValue& v, const char* key, int maxLength) const override {
@@ -688,20 +697,27 @@ private:
         return int16_t(index);
     }
 
-    void Counters(const QJsonObject& o, DesignData& d) {
+    void Counters(const QJsonObject& o, int version, DesignData& d) {
         Scope scope(this, QStringLiteral("counters"));
-        // Every kind's next index, then every kind's current element.
+        // Every kind's next index, then every kind's current element, of the kinds this
+        // version knows; the others have none.
         std::vector<const char*> keys;
-        ForEachKind([&]<class Kind>(Kind) { keys.push_back(Kind::NextKey); });
-        ForEachKind([&]<class Kind>(Kind) { keys.push_back(Kind::CurrentKey); });
-        Members(o, keys);
         ForEachKind([&]<class Kind>(Kind) {
-            d.state.*Kind::Next =
-                int16_t(Integer(Get(o, Kind::NextKey), Kind::NextKey, 0, MaxCounter));
+            if (Kind::FirstFileVersion <= version) keys.push_back(Kind::NextKey);
         });
         ForEachKind([&]<class Kind>(Kind) {
-            d.state.*Kind::Selected =
-                int16_t(Integer(Get(o, Kind::CurrentKey), Kind::CurrentKey, 0, MaxElementIndex));
+            if (Kind::FirstFileVersion <= version) keys.push_back(Kind::CurrentKey);
+        });
+        Members(o, keys);
+        ForEachKind([&]<class Kind>(Kind) {
+            if (Kind::FirstFileVersion <= version)
+                d.state.*Kind::Next =
+                    int16_t(Integer(Get(o, Kind::NextKey), Kind::NextKey, 0, MaxCounter));
+        });
+        ForEachKind([&]<class Kind>(Kind) {
+            if (Kind::FirstFileVersion <= version)
+                d.state.*Kind::Selected = int16_t(
+                    Integer(Get(o, Kind::CurrentKey), Kind::CurrentKey, 0, MaxElementIndex));
         });
         // The next insert takes the counter's index: an element already there would be
         // taken over, so every element lies below its counter.
@@ -779,14 +795,18 @@ void Serialize(const DesignData& design, FileWriter& w) {
         w.Line(1, "],");
     }
     w.Line(1, "\"counters\": {");
+    // The counters of the kinds the version knows: a design without a kind of a newer
+    // version is written as it always was.
     std::vector<QByteArray> counters;
     ForEachKind([&]<class Kind>(Kind) {
-        counters.push_back(QByteArray("\"") + Kind::NextKey +
-                           "\": " + QByteArray::number(design.state.*Kind::Next));
+        if (Kind::FirstFileVersion <= version)
+            counters.push_back(QByteArray("\"") + Kind::NextKey +
+                               "\": " + QByteArray::number(design.state.*Kind::Next));
     });
     ForEachKind([&]<class Kind>(Kind) {
-        counters.push_back(QByteArray("\"") + Kind::CurrentKey +
-                           "\": " + QByteArray::number(design.state.*Kind::Selected));
+        if (Kind::FirstFileVersion <= version)
+            counters.push_back(QByteArray("\"") + Kind::CurrentKey +
+                               "\": " + QByteArray::number(design.state.*Kind::Selected));
     });
     for (size_t i = 0; i < counters.size(); ++i)
         w.Line(2, i + 1 < counters.size() ? counters[i] + "," : counters[i]);

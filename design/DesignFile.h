@@ -21,8 +21,8 @@ inline const QString DesignFileFilter = DesignFileDescription + QStringLiteral("
 constexpr qint64 MaxDesignFileBytes = qint64(1) << 30;
 
 // The newest version read. A design is written as the oldest version that holds it: version 1
-// unless it uses something only a later version knows (a turned or arched caption 2, a case
-// piece's format 4); the highest of them.
+// unless it uses something only a later version knows (a turned or arched caption 2, a track
+// list 3, a case piece's format 4); the highest of them.
 constexpr int DesignFileVersion = 4;
 constexpr int PlainDesignFileVersion = 1;
 constexpr int PieceDesignFileVersion = 4;

@@ -16,6 +16,7 @@
 
 #include "basics/Colors.h"
 #include "basics/SaveFile.h"
+#include "basics/Units.h"
 #include "design/ElementKinds.h"
 #include "imaging/Picture.h"
 #include "imaging/ShapedText.h"
@@ -106,6 +107,22 @@ public:
 
     static QByteArray Bool(bool b) { return b ? "true" : "false"; }
 
+    // A font as an object over several lines, followed by a comma.
+    void FontLines(int depth, const QFont& font) {
+        // A font given in pixels has no point size; the labels lay out at 96 dpi.
+        double size = font.pointSizeF();
+        if (size <= 0)
+            size = font.pixelSize() * double(basics::PointsPerInch) / basics::PixelsPerInch;
+        Line(depth, "\"font\": {");
+        Line(depth + 1, "\"family\": " + String(font.family()) + ",");
+        Line(depth + 1, "\"size\": " + Number(size) + ",");
+        Line(depth + 1, "\"bold\": " + Bool(font.bold()) + ",");
+        Line(depth + 1, "\"italic\": " + Bool(font.italic()) + ",");
+        Line(depth + 1, "\"underline\": " + Bool(font.underline()) + ",");
+        Line(depth + 1, "\"strikeout\": " + Bool(font.strikeOut()));
+        Line(depth, "},");
+    }
+
     // A turned or arched caption's shape on one line, with what its kind uses alone.
     static QByteArray Shape(const imaging::TextShape& shape) {
         const QByteArray angle = "\"angle\": " + Number(shape.angle);
@@ -150,6 +167,8 @@ public:
     virtual QJsonObject Object(const QJsonValue& v, const char* key) const = 0;
     virtual bool Bool(const QJsonValue& v, const char* key) const = 0;
     virtual int Integer(const QJsonValue& v, const char* key, int low, int high) const = 0;
+    // A whole number up to 2^53, which a double holds exactly.
+    virtual qint64 Whole(const QJsonValue& v, const char* key, qint64 low, qint64 high) const = 0;
     virtual QString String(const QJsonValue& v, const char* key, int maxLength) const = 0;
     virtual basics::OleColor Colour(const QJsonValue& v, const char* key) const = 0;
     virtual QRectF Frame(const QJsonValue& v) const = 0;

@@ -1,6 +1,7 @@
 #include "design/Document.h"
 
 #include <array>
+#include <cmath>
 
 #include "basics/RuntimeError.h"
 #include "basics/Units.h"
@@ -47,6 +48,11 @@ Document::Document() {
     image->SetHeight(1395);
     image->SetVisible(false);
     imgBG.SetTemplate(std::move(image));
+
+    auto list = std::make_unique<TrackListControl>(&Surface);
+    list->SetVisible(false);
+    lstTracks.SetTemplate(std::move(list));
+    SetFormat(Format);
 }
 
 std::optional<ElementRef> Document::Find(const WindowlessControl* control) const {
@@ -90,6 +96,17 @@ void Document::SetFormat(surface::LabelFormat format) {
         frame = surface::FormatOf(format).PieceRect().adjusted(-bleed, -bleed, bleed, bleed);
     }
     Surface.SetPictureFrame(frame);
+    // Track lists in the ring fill the disc's printable ring; a case has none.
+    const RingGeometry ring = RingOf(format);
+    for (int i = lstTracks.LBound(); i <= lstTracks.UBound(); ++i)
+        if (lstTracks.IsLoaded(i)) lstTracks(i).SetRing(ring.centre, ring.outer, ring.hub);
+}
+
+RingGeometry RingOf(surface::LabelFormat format) {
+    const surface::LabelFormatRecord& f = surface::FormatOf(format);
+    if (!f.isDisc) return {};
+    // The print template's circles, which is what comes out on the label.
+    return {f.print.outerCentre, std::sqrt(f.print.outerR2), std::sqrt(f.print.holeR2)};
 }
 
 namespace {

@@ -32,6 +32,14 @@ struct DesignData {
 QRectF FrameOf(const forms::WindowlessControl& element);
 void SetFrame(forms::WindowlessControl& element, const QRectF& frame);
 
+// A disc's printable ring in 1:1 pixels of the surface: all zero for a case.
+struct RingGeometry {
+    QPointF centre;
+    double outer = 0;
+    double hub = 0;
+};
+RingGeometry RingOf(surface::LabelFormat format);
+
 // The design being edited: the surface's content (back colour, background picture and
 // the windowless elements in one stacking order), the two element arrays, the counters
 // and current elements, and the format. It holds no window: the design surface shows it,
@@ -43,10 +51,12 @@ public:
     Document& operator=(const Document&) = delete;
 
     forms::Canvas Surface;
-    forms::ControlArray<forms::Label> lblCD;         // 0 is the hidden template
-    forms::ControlArray<forms::ImageControl> imgBG;  // 0 is the hidden template
+    forms::ControlArray<forms::Label> lblCD;          // 0 is the hidden template
+    forms::ControlArray<forms::ImageControl> imgBG;   // 0 is the hidden template
+    forms::ControlArray<TrackListControl> lstTracks;  // 0 is the hidden template
     ElementState State;
-    // Read it here; change it with SetFormat, which moves the arched captions with the label.
+    // Read it here; change it with SetFormat, which moves the arched captions and the track
+    // lists in the ring with the label.
     surface::LabelFormat Format = surface::LabelFormat::Standard;
     void SetFormat(surface::LabelFormat format);
 

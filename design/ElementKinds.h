@@ -12,11 +12,12 @@
 
 #include "design/PictureElement.h"
 #include "design/TextElement.h"
+#include "design/TrackListElement.h"
 
 namespace design {
 
 // An element of the design as a value, of whichever kind it is.
-using Item = std::variant<TextItem, PictureItem>;
+using Item = std::variant<TextItem, PictureItem, TrackListItem>;
 
 constexpr size_t KindCount = std::variant_size_v<Item>;
 

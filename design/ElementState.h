@@ -9,5 +9,7 @@ struct ElementState {
     int16_t NextImageIndex = 0;
     int16_t SelectedLabel = 0;
     int16_t SelectedImage = 0;
+    int16_t NextTrackListIndex = 0;
+    int16_t SelectedTrackList = 0;
     bool operator==(const ElementState&) const = default;
 };

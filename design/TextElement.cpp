@@ -1,6 +1,5 @@
 #include "design/TextElement.h"
 
-#include "basics/Units.h"
 #include "design/DesignFile.h"
 #include "design/DesignFileForm.h"
 #include "design/Document.h"
@@ -46,19 +45,8 @@ int TextKind::FileVersion(const TextItem& t) {
 }
 
 void TextKind::Write(FileWriter& w, int depth, const TextItem& t) {
-    // A font given in pixels has no point size; the labels lay out at 96 dpi.
-    double size = t.font.pointSizeF();
-    if (size <= 0)
-        size = t.font.pixelSize() * double(basics::PointsPerInch) / basics::PixelsPerInch;
     w.Line(depth, "\"caption\": " + FileWriter::String(t.caption) + ",");
-    w.Line(depth, "\"font\": {");
-    w.Line(depth + 1, "\"family\": " + FileWriter::String(t.font.family()) + ",");
-    w.Line(depth + 1, "\"size\": " + FileWriter::Number(size) + ",");
-    w.Line(depth + 1, "\"bold\": " + FileWriter::Bool(t.font.bold()) + ",");
-    w.Line(depth + 1, "\"italic\": " + FileWriter::Bool(t.font.italic()) + ",");
-    w.Line(depth + 1, "\"underline\": " + FileWriter::Bool(t.font.underline()) + ",");
-    w.Line(depth + 1, "\"strikeout\": " + FileWriter::Bool(t.font.strikeOut()));
-    w.Line(depth, "},");
+    w.FontLines(depth, t.font);
     w.Line(depth, "\"colour\": " + FileWriter::Colour(t.foreColor) + ",");
     w.Line(depth, "\"frame\": " + FileWriter::Frame(t.frame) + ",");
     const TextShape shape = Written(t);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "design/TrackListElement.h"
 #include "imaging/ShapedText.h"
 
 namespace elements {
@@ -25,13 +26,15 @@ namespace selection {
 constexpr int16_t None = 0;     // nothing: the handles hide
 constexpr int16_t Text = 1;     // a text element: the handles hide, text shows no mark
 constexpr int16_t Picture = 2;  // a picture element: the handles stand around it
+// A track list: the handles stand around its box, and hide while it lies in the ring.
+constexpr int16_t TrackList = 3;
 }  // namespace selection
 
 // What the window's feature classes (text, pictures, handles, background) may ask of the
 // window, and nothing more: they never see the window itself.
 class CommandHost {
 public:
-    enum class Menu { Label, Image, Background };
+    enum class Menu { Label, Image, Background, TrackList };
     // The Image menu's size marks, in menu order.
     enum class SizeMark { Original = 0, Stretch = 1, MaxWidth = 2, MaxHeight = 3 };
 
@@ -51,6 +54,11 @@ public:
     // makes goes to `preview` at once. True, with the choice in `shape`, when accepted.
     virtual bool AskTextShape(imaging::TextShape& shape, const imaging::TextShape& arch,
                               const std::function<void(const imaging::TextShape&)>& preview) = 0;
+
+    // The Track List dialog on `list`: every change the user makes goes to `preview` at once.
+    // True, with the choice in `list`, when accepted.
+    virtual bool AskTrackList(design::TrackListItem& list,
+                              const std::function<void(const design::TrackListItem&)>& preview) = 0;
 };
 
 // The removal question: Yes and No, the question icon, No as default. True for Yes.

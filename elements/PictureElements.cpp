@@ -2,10 +2,12 @@
 
 #include "basics/Units.h"
 #include "elements/ElementCommands.h"
+#include "elements/TrackListElements.h"
 #include "forms/CommonDialog.h"
 #include "forms/DialogService.h"
 #include "forms/PictureBox.h"
 #include "surface/LabelFormat.h"
+#include "tracks/TrackSource.h"
 
 using namespace basics;
 using namespace imaging;
@@ -35,6 +37,10 @@ const QString PictureElements::PictureFilter = QStringLiteral(
     "|MetaFiles (*.wmf;*.emf)|*.wmf; *.emf"
     "|Icons (*.ico;*.cur)|*.ico;*.cur");
 
+QString PictureElements::InsertFilter() {
+    return PictureFilter + QLatin1Char('|') + TrackListElements::ListAndAudioFilter();
+}
+
 PictureElements::PictureElements(design::Document& document, PictureBox& surface,
                                  elements::CommandHost& host, elements::DragState& drag)
     : doc_(document), surface_(surface), host_(host), drag_(drag) {
@@ -50,7 +56,7 @@ void PictureElements::InsertPicture(bool asBackground, CommonDialog& cdlOpen) {
         // A full counter is known before the user picks a file: refuse before asking.
         const int16_t n = asBackground ? int16_t(0) : NextSlot<design::PictureKind>(doc_);
 
-        cdlOpen.Filter = PictureFilter;
+        cdlOpen.Filter = asBackground ? PictureFilter : InsertFilter();
         cdlOpen.FileName = QString();
         cdlOpen.DialogTitle = QStringLiteral("Select Picture File");
         cdlOpen.CancelError = false;
@@ -62,6 +68,11 @@ void PictureElements::InsertPicture(bool asBackground, CommonDialog& cdlOpen) {
             return;
         }
 
+        // A track list or audio file chosen from the type list becomes a track list.
+        if (InsertTracks && tracks::IsTrackSource(cdlOpen.FileName)) {
+            InsertTracks(cdlOpen.FileName);
+            return;
+        }
         AddElement(n, cdlOpen.FileName, std::nullopt);
     } catch (const RuntimeError& e) {
         ShowError(e.Description());

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "design/Document.h"
@@ -25,6 +26,10 @@ public:
     // The open dialog's filter. PNG is what most pictures come as today, so it is offered
     // beside the classic formats; the odd spaces after two semicolons are the dialog's own.
     static const QString PictureFilter;
+    // What Insert Picture offers: the pictures, then track lists and audio files, a choice of
+    // which goes to InsertTracks.
+    static QString InsertFilter();
+    std::function<void(const QString&)> InsertTracks;
 
     void InsertPicture(bool asBackground, forms::CommonDialog& openDialog);
     // A picture file dropped on the surface: a new element centred at `centre` (twips of

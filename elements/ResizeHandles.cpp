@@ -1,5 +1,7 @@
 #include "elements/ResizeHandles.h"
 
+#include <algorithm>
+
 #include "basics/RuntimeError.h"
 #include "basics/Units.h"
 #include "forms/PictureBox.h"
@@ -106,11 +108,30 @@ void ResizeHandles::ShowMove(int16_t ObjID) {
     if (ObjID == selection::Text) {
         HideCorner();
     } else if (ObjID == selection::Picture) {
+        target_ = selection::Picture;
         ShowCorner();
         PlaceCorners();
+    } else if (ObjID == selection::TrackList) {
+        target_ = selection::TrackList;
+        // A list in the ring has no box to resize.
+        if (Target()) {
+            ShowCorner();
+            PlaceCorners();
+        } else {
+            HideCorner();
+        }
     } else if (ObjID == selection::None) {
         HideCorner();
     }
+}
+
+forms::WindowlessControl* ResizeHandles::Target() const {
+    if (target_ == selection::TrackList) {
+        const int16_t i = doc_.State.SelectedTrackList;
+        if (i < 1 || !doc_.lstTracks.IsLoaded(i) || doc_.lstTracks(i).InRing()) return nullptr;
+        return &doc_.lstTracks(i);
+    }
+    return &doc_.imgBG(doc_.State.SelectedImage);
 }
 
 void ResizeHandles::HideCorner() {
@@ -122,7 +143,9 @@ void ResizeHandles::ShowCorner() {
 }
 
 void ResizeHandles::PlaceCorners() {
-    const ImageControl& e = doc_.imgBG(doc_.State.SelectedImage);
+    const WindowlessControl* target = Target();
+    if (!target) return;
+    const WindowlessControl& e = *target;
     for (int i = 0; i < 8; ++i) {
         PictureBox* handle = picPaintResize[size_t(i)];
         const QPointF at = CornerPosition(i, QRectF(e.Left(), e.Top(), e.Width(), e.Height()),
@@ -144,6 +167,10 @@ void ResizeHandles::MouseMove(int16_t Index, int, int, double X, double Y) {
     using Mark = elements::CommandHost::SizeMark;
     try {
         if (!drag_.Resizing) return;
+        if (target_ == selection::TrackList) {
+            ResizeTrackList(Index, X, Y);
+            return;
+        }
         // The handles act on whichever picture element is current now, which the pointer
         // may have changed on its way here.
         ImageControl& e = doc_.imgBG(doc_.State.SelectedImage);
@@ -175,6 +202,24 @@ void ResizeHandles::MouseMove(int16_t Index, int, int, double X, double Y) {
         host_.SetSizeMark(Mark::Original, false);
     } catch (const RuntimeError&) {
     }
+}
+
+// A track list's box follows the handle, never smaller than a handle's room.
+void ResizeHandles::ResizeTrackList(int16_t Index, double X, double Y) {
+    WindowlessControl* target = Target();
+    if (!target) return;
+    WindowlessControl& e = *target;
+    const double dx = X - drag_.ResizeX;
+    const double dy = Y - drag_.ResizeY;
+    const HandleSides s = Sides[Index];
+    constexpr double Least = 300;
+    QRectF box(e.Left(), e.Top(), e.Width(), e.Height());
+    if (s.x < 0) box.setLeft(std::min(box.left() + dx, box.right() - Least));
+    if (s.x > 0) box.setRight(std::max(box.right() + dx, box.left() + Least));
+    if (s.y < 0) box.setTop(std::min(box.top() + dy, box.bottom() - Least));
+    if (s.y > 0) box.setBottom(std::max(box.bottom() + dy, box.top() + Least));
+    design::SetFrame(e, box);
+    ShowMove(selection::TrackList);
 }
 
 void ResizeHandles::MouseUp(int16_t, int, int, double, double) {

@@ -43,9 +43,15 @@ public:
     void ChooseSizeMode(SizeMode mode);
 
 private:
+    // The frame the handles stand around: the current picture's, or the current track list's
+    // box; null when there is none to stand around.
+    forms::WindowlessControl* Target() const;
+    void ResizeTrackList(int16_t Index, double X, double Y);
+
     design::Document& doc_;
     elements::CommandHost& host_;
     elements::DragState& drag_;
+    int16_t target_ = selection::Picture;  // the kind the handles stand around
 };
 
 }  // namespace elements

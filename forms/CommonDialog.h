@@ -47,6 +47,8 @@ constexpr int32_t HideReadOnly = 0x4;
 constexpr int32_t FileMustExist = 0x1000;
 constexpr int32_t Explorer = 0x80000;    // the explorer-style dialog
 constexpr int32_t LongNames = 0x200000;  // long file names
+// Not the run time's: the open dialog chooses a folder instead of a file.
+constexpr int32_t PickFolder = 0x40000000;
 }  // namespace ofn
 
 // Font dialog flags the program uses.

@@ -143,8 +143,9 @@ bool RunFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         fd.selectNameFilter(filters[dialog.FilterIndex - 1]);
     if (mode == QFileDialog::AcceptOpen) {
-        fd.setFileMode((dialog.Flags & ofn::FileMustExist) ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
+        fd.setFileMode((dialog.Flags & ofn::PickFolder)      ? QFileDialog::Directory
+                       : (dialog.Flags & ofn::FileMustExist) ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
     } else {
         QString ext = dialog.DefaultExt;
         ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));

@@ -15,6 +15,7 @@
 #include "output/LabelTemplates.h"
 #include "output/Render.h"
 #include "output/SheetLayout.h"
+#include "tracks/TrackSource.h"
 
 namespace {
 
@@ -95,6 +96,21 @@ private slots:
         other.format = surface::LabelFormat::JewelCase;
         insert_ = dir_.filePath(QStringLiteral("insert.orbl"));
         design::WriteDesignFile(insert_, other);
+        // A case insert with two track lists, the first (index 1) stacked above the second.
+        {
+            design::DesignData listed = other;
+            for (int16_t index : {int16_t(2), int16_t(1)}) {
+                design::TrackListItem t = design::DefaultTrackList(listed.format);
+                t.index = index;
+                t.list.rows.push_back({});
+                t.list.rows.back().title = QStringLiteral("Old row %1").arg(index);
+                if (index == 2) t.frame.translate(0, 1500);
+                listed.items.push_back(t);
+            }
+            listed.state.NextTrackListIndex = 3;
+            lists_ = dir_.filePath(QStringLiteral("lists.orbl"));
+            design::WriteDesignFile(lists_, listed);
+        }
         // The user's own label templates, where the program looks for them with the
         // configuration folder each run is given.
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("libglabels/templates")));
@@ -193,6 +209,75 @@ private slots:
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("%PDF-"));
+    }
+
+    // --tracks: the design's first track list gets the source's rows, a design without one
+    // gets one in its format's default layout and place; with a sheet, every design does.
+    void exportWithTracks_data() {
+        QTest::addColumn<QString>("designFile");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("extra");
+        const QString sheet = QStringLiteral("A4, 2 discs of 117.4 mm");
+        QTest::newRow("a design without a list") << design_ << "tracks.bmp" << QStringList();
+        QTest::newRow("the first of two lists") << lists_ << "lists.bmp" << QStringList();
+        QTest::newRow("pdf") << design_ << "tracks.pdf" << QStringList();
+        QTest::newRow("png") << lists_ << "tracks.png" << QStringList{"--dpi", "96"};
+        QTest::newRow("two designs on a sheet")
+            << design_ << "tracks-sheet.pdf" << QStringList{"--sheet", sheet, other_};
+    }
+    void exportWithTracks() {
+        QFETCH(QString, designFile);
+        QFETCH(QString, output);
+        QFETCH(QStringList, extra);
+        const QString source = kit::Write(dir_, QStringLiteral("album.cue"), R"(PERFORMER "Band"
+TITLE "Album"
+FILE "gone.flac" WAVE
+  TRACK 01 AUDIO
+    TITLE "Opening"
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    TITLE "Closing"
+    INDEX 01 03:15:00
+)");
+        const QString out = dir_.filePath(output);
+        QFile::remove(out);
+        const Run run = Program(
+            QStringList{"--export", out, "--tracks", source, designFile} + extra, dir_.path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (output.endsWith(QLatin1String(".pdf"))) {
+            QVERIFY(bytes.startsWith("%PDF-"));
+            return;
+        }
+        // What the window would draw with the rows put in by hand.
+        const design::DesignData read = design::ReadDesignFile(designFile);
+        design::DesignData expected = read;
+        const tracks::TrackList rows = tracks::ReadTrackSource(source);
+        auto first = std::find_if(expected.items.begin(), expected.items.end(), [](auto& item) {
+            const auto* t = std::get_if<design::TrackListItem>(&item);
+            return t && t->index == 1;
+        });
+        if (first != expected.items.end()) {
+            std::get<design::TrackListItem>(*first).list = rows;
+        } else {
+            design::TrackListItem added = design::DefaultTrackList(expected.format);
+            added.index = 1;
+            added.list = rows;
+            expected.items.push_back(added);
+            expected.state.NextTrackListIndex = 2;
+        }
+        design::Document document, without;
+        document.Assign(expected);
+        without.Assign(read);
+        const QImage image = output::RenderDesign(document);
+        QVERIFY(image != output::RenderDesign(without));
+        QImage written;
+        QVERIFY(written.loadFromData(bytes));
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
+                 image.convertToFormat(QImage::Format_RGB32));
     }
 
     // Every layout: the program's own, then the installed and the user's templates.
@@ -351,6 +436,22 @@ private slots:
         QTest::newRow("bleed on a sheet")
             << QStringList{"--export", pdf, "--sheet", sheet, "--bleed", good} << 2 << "--bleed";
         QTest::newRow("bleed without export") << QStringList{"--bleed", good} << 2 << "--export";
+        const QString gone = dir_.filePath(QStringLiteral("gone.cue"));
+        QTest::newRow("tracks without export")
+            << QStringList{"--tracks", gone, good} << 2 << "--tracks belongs to an export";
+        QTest::newRow("tracks without a source")
+            << QStringList{"--export", out, "--tracks=", good} << 2 << "--tracks needs";
+        QTest::newRow("a missing track source")
+            << QStringList{"--export", out, "--tracks", gone, good} << 1 << "gone.cue";
+        QTest::newRow("a track source that is not a cue sheet")
+            << QStringList{"--export", out, "--tracks",
+                           kit::Write(dir_, QStringLiteral("photo.cue"),
+                                      QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+                           good}
+            << 1 << "photo.cue";
+        QTest::newRow("a missing track source onto a sheet")
+            << QStringList{"--export", pdf, "--sheet", sheet, "--tracks", gone, good} << 1
+            << "gone.cue";
         QTest::newRow("list with a design")
             << QStringList{"--list-sheets", good} << 2 << "--list-sheets";
         QTest::newRow("missing design")
@@ -394,7 +495,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    QString design_, other_, insert_;
+    QString design_, other_, insert_, lists_;
 };
 
 QTEST_MAIN(TestCommandLine)

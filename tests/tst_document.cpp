@@ -65,7 +65,8 @@ private slots:
         design::Document d;
         QVERIFY(d.IsEmpty());
         QVERIFY(d.Data().items.empty());
-        QCOMPARE(d.Surface.StackingOrder().size(), size_t(2));  // the two templates
+        // One hidden template of each kind.
+        QCOMPARE(d.Surface.StackingOrder().size(), design::KindCount);
     }
 
     void valueFormKeepsStackingOrder() {

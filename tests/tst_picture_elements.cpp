@@ -89,7 +89,11 @@ void TestPictureElements::readsTodaysFiles() {
     const auto opens = lw.dialogs().CallsOf("Open");
     QCOMPARE(opens.size(), size_t(1));
     QCOMPARE(opens[0].title, QStringLiteral("Select Picture File"));
-    QCOMPARE(opens[0].dialog.Filter, Filter);
+    // The described types first; track lists and audio files follow them.
+    QCOMPARE(opens[0].dialog.Filter.left(Filter.size()), Filter);
+    QVERIFY(opens[0]
+                .dialog.Filter.mid(Filter.size())
+                .startsWith(QStringLiteral("|Track lists (*.cue *.m3u *.m3u8 *.pls *.xspf)|")));
     QCOMPARE(opens[0].dialog.Flags, 4100);
     QVERIFY(opens[0].dialog.FileName.isEmpty());
     QVERIFY(!opens[0].dialog.CancelError);

@@ -237,6 +237,9 @@ private slots:
         QTest::newRow("XSPF: broken XML")
             << "broken.xspf"
             << "as an XSPF playlist: line 5: Opening and ending tag mismatch.";
+        QTest::newRow("XSPF: an encoding name over two lines")
+            << "bad-encoding.xspf"
+            << "as an XSPF playlist: line 2: UTF -8 is an invalid encoding name.";
         QTest::newRow("XSPF: other XML")
             << "not-xspf.xspf"
             << "as an XSPF playlist: line 1: it is no XSPF playlist (its root is <html>).";

@@ -32,8 +32,10 @@ QString DecodeCp1252(const QByteArray& bytes) {
 
 void Fail(const QString& path, const QString& readAs, int line, const QString& cause) {
     const QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
-    // A cause from elsewhere (Qt's XML reader) may end its sentence itself.
-    const QString text = cause.endsWith(u'.') ? cause.chopped(1) : cause;
+    // A cause from elsewhere (Qt's XML reader) may end its sentence itself, and quote the
+    // file's own bytes, line breaks and all: the message is one line.
+    QString text = cause.simplified();
+    if (text.endsWith(u'.')) text.chop(1);
     throw basics::RuntimeError(basics::err::InvalidFileFormat,
                                QStringLiteral("Cannot read '%1' as %2: %3%4.")
                                    .arg(QDir::toNativeSeparators(path), readAs, where, text));

@@ -118,6 +118,11 @@ void frmLabel::CreateControls() {
     Handles = std::make_unique<elements::ResizeHandles>(Doc, *picBG, *this, Drag);
     picPaintResize = Handles->picPaintResize;
     Pictures = std::make_unique<elements::PictureElements>(Doc, *picBG, *this, Drag);
+    TrackLists = std::make_unique<elements::TrackListElements>(Doc, *picBG, *this, Drag);
+    // A track source chosen in the Insert Picture dialog's type list becomes a track list.
+    Pictures->InsertTracks = [this](const QString& file) {
+        TrackLists->InsertTrackListFrom({file}, std::nullopt);
+    };
     BackgroundCommands = std::make_unique<elements::Background>(Doc, *this);
 
     picJewel = MakeMask(picBG, QStringLiteral("picJewel"), LabelFormat::JewelCase, Template::Print);
@@ -262,6 +267,11 @@ void frmLabel::BindEvents() {
         {PopUp->toBackImg, &frmLabel::toBackImg_Click},
         {PopUp->mnuRemovImg, &frmLabel::mnuRemovImg_Click},
         {PopUp->mnuRemoveBG, &frmLabel::mnuRemoveBG_Click},
+        {PopUp->mnuFontTracks, &frmLabel::mnuFontTracks_Click},
+        {PopUp->toFrontTracks, &frmLabel::toFrontTracks_Click},
+        {PopUp->toBackTracks, &frmLabel::toBackTracks_Click},
+        {PopUp->mnuRemoveTracks, &frmLabel::mnuRemoveTracks_Click},
+        {PopUp->mnuTrackList, &frmLabel::mnuTrackList_Click},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this,
@@ -360,6 +370,9 @@ void frmLabel::PopupMenu(Menu menu) {
             break;
         case Menu::Background:
             PopupMenu(PopUp->mnuBG.get());
+            break;
+        case Menu::TrackList:
+            PopupMenu(PopUp->mnuTracks.get());
             break;
     }
 }

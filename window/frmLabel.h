@@ -13,6 +13,7 @@
 #include "elements/PictureElements.h"
 #include "elements/ResizeHandles.h"
 #include "elements/TextElements.h"
+#include "elements/TrackListElements.h"
 #include "forms/CommonDialog.h"
 #include "forms/ControlArray.h"
 #include "forms/ImageControl.h"
@@ -74,10 +75,11 @@ public:
     forms::PictureBox* picCDMini = nullptr;
     forms::PictureBox* picJewelMini = nullptr;
 
-    std::array<forms::PictureBox*, 8> picPaintResize{};           // resize handles
-    forms::TextBox* txtCD = nullptr;                              // inline text editor
-    forms::ControlArray<forms::Label>& lblCD = Doc.lblCD;         // 0 = template
-    forms::ControlArray<forms::ImageControl>& imgBG = Doc.imgBG;  // 0 = template
+    std::array<forms::PictureBox*, 8> picPaintResize{};                        // resize handles
+    forms::TextBox* txtCD = nullptr;                                           // inline text editor
+    forms::ControlArray<forms::Label>& lblCD = Doc.lblCD;                      // 0 = template
+    forms::ControlArray<forms::ImageControl>& imgBG = Doc.imgBG;               // 0 = template
+    forms::ControlArray<design::TrackListControl>& lstTracks = Doc.lstTracks;  // 0 = template
 
     // Hidden image controls that only hold their format's edge overlay, and the copy of the
     // current format's.
@@ -101,6 +103,7 @@ public:
 
 private:
     std::unique_ptr<elements::PictureElements> Pictures;
+    std::unique_ptr<elements::TrackListElements> TrackLists;
     std::unique_ptr<elements::ResizeHandles> Handles;
     std::unique_ptr<elements::Background> BackgroundCommands;
 
@@ -174,6 +177,7 @@ public:
     }
     void toFrontImg_Click() { Pictures->ToFront(); }
     void toBackImg_Click() { Pictures->ToBack(); }
+    void mnuTrackList_Click() { TrackLists->EditTrackList(); }
 
     // --- Undo and redo (frmLabel_EditHistory.cpp) -----------------------------------------
     // Every command changes the document directly; at each step boundary (the end of a
@@ -236,6 +240,10 @@ private:
     }
     void mnuRemovImg_Click() { Pictures->Remove(); }
     void mnuRemoveBG_Click() { BackgroundCommands->RemovePicture(); }
+    void mnuFontTracks_Click() { TrackLists->ChangeFont(CMDlgMain); }
+    void toFrontTracks_Click() { TrackLists->ToFront(); }
+    void toBackTracks_Click() { TrackLists->ToBack(); }
+    void mnuRemoveTracks_Click() { TrackLists->Remove(); }
 
     void ReplaceDesign(const design::DesignData& design);  // frmLabel_EditHistory.cpp
 
@@ -256,7 +264,8 @@ private:
     // The Open shortcut: the open dialog for design files, then OpenDesign.
     void ShowOpenDesign();
     // Files dropped at a window point: the first design file among them opens; without
-    // one, picture files dropped on the design surface become elements centred there.
+    // one, picture files dropped on the design surface become elements centred there, and cue
+    // sheets, playlists, audio files and folders track lists.
     // Returns whether the drop is taken; the work runs once the drop has been answered.
     bool DropFiles(const QStringList& fileNames, QPoint windowPos);
     QAction* OpenAction = nullptr;  // QKeySequence::Open, window-wide
@@ -277,6 +286,11 @@ private:
     // The text shape dialog, through the dialog service (window/frmTextShape.cpp).
     bool AskTextShape(imaging::TextShape& shape, const imaging::TextShape& arch,
                       const std::function<void(const imaging::TextShape&)>& preview) override;
+    // The Track List dialog, through the dialog service (window/frmTrackList.cpp). While it is
+    // open no step is recorded: what it previews and what it leaves is one step.
+    bool AskTrackList(design::TrackListItem& list,
+                      const std::function<void(const design::TrackListItem&)>& preview) override;
+    bool trackListOpen_ = false;
 
     void CreateControls();
     void CreateToolbars();

@@ -22,7 +22,8 @@ void frmLabel::CreateStepBoundaries() {
         connect(option, &QRadioButton::clicked, this, [this] { RecordStep(); });
     for (QAction* action : PieceFormats->menu()->actions())
         connect(action, &QAction::triggered, this, [this] { RecordStep(); });
-    for (QMenu* menu : {PopUp->mnuLabel.get(), PopUp->mnuImage.get(), PopUp->mnuBG.get()})
+    for (QMenu* menu :
+         {PopUp->mnuLabel.get(), PopUp->mnuImage.get(), PopUp->mnuBG.get(), PopUp->mnuTracks.get()})
         for (QAction* action : menu->actions())
             connect(action, &QAction::triggered, this, [this] { RecordStep(); });
 
@@ -73,6 +74,8 @@ bool frmLabel::eventFilter(QObject* watched, QEvent* event) {
 void frmLabel::RecordStep() {
     // One editing session of a caption is one step: it ends when the editor closes.
     if (!txtCD->isHidden()) return;
+    // The Track List dialog's previews and its result are one step, recorded when it closes.
+    if (trackListOpen_) return;
     History.Record();
 }
 

@@ -62,6 +62,9 @@ void frmLabel::CreateKeyCommands() {
         [this] { ZoomOut(); });
     add({QKeySequence(Qt::CTRL | Qt::Key_0)}, QStringLiteral("keyZoomActualSize"),
         [this] { ZoomActualSize(); });
+    // A new track list, and its dialog.
+    add({QKeySequence(Qt::CTRL | Qt::Key_L)}, QStringLiteral("keyTrackList"),
+        [this] { TrackLists->InsertTrackList(); });
     add(QKeySequence::keyBindings(QKeySequence::Delete), QStringLiteral("keyDelete"),
         [this] { RemoveCurrentElement(); });
     add({QKeySequence(Qt::Key_Escape)}, QStringLiteral("keyEscape"),
@@ -97,7 +100,8 @@ void frmLabel::RemoveCurrentElement() {
     if (!CurrentElement()) return;
     std::visit(
         design::Overloaded{[](std::monostate) {}, [this](design::TextKind) { mnuRemove_Click(); },
-                           [this](design::PictureKind) { mnuRemovImg_Click(); }},
+                           [this](design::PictureKind) { mnuRemovImg_Click(); },
+                           [this](design::TrackListKind) { mnuRemoveTracks_Click(); }},
         LastPressed);
 }
 
@@ -116,6 +120,13 @@ void frmLabel::MoveCurrentElement(double dx, double dy) {
                                       // Handles shown around the picture go with it.
                                       if (!picPaintResize[0]->isHidden())
                                           ShowMove(elements::selection::Picture);
+                                  },
+                                  [&](design::TrackListKind) {
+                                      // A list in the ring lies where the ring is.
+                                      if (lstTracks(State.SelectedTrackList).InRing()) return;
+                                      e->Move(e->Left() + dx, e->Top() + dy);
+                                      if (!picPaintResize[0]->isHidden())
+                                          ShowMove(elements::selection::TrackList);
                                   }},
                LastPressed);
 }

@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
+#include <vector>
 
 #include "basics/RuntimeError.h"
 #include "basics/Units.h"
 #include "design/DesignFile.h"
 #include "forms/DialogService.h"
+#include "tracks/TrackSource.h"
 #include "window/frmLabel.h"
 
 using namespace basics;
@@ -34,11 +36,19 @@ QStringList LocalFiles(const QMimeData* mime) {
 
 // What a drop does. Opening replaces the design, so pictures dropped with a design would
 // land in a design about to go (or in the new one, unasked): a design wins, alone.
+// Cue sheets, playlists, audio files and folders become track lists: the audio files dropped
+// together one list, every other source a list of its own.
 struct DropPlan {
     QString design;
     QStringList pictures;
-    bool IsEmpty() const { return design.isEmpty() && pictures.isEmpty(); }
+    std::vector<QStringList> trackLists;
+    bool IsEmpty() const { return design.isEmpty() && pictures.isEmpty() && trackLists.empty(); }
 };
+
+bool IsAudioFile(const QString& file) {
+    return tracks::AudioFileExtensions().contains(QFileInfo(file).suffix().toLower()) &&
+           !QFileInfo(file).isDir();
+}
 
 DropPlan PlanDrop(const QStringList& files, bool onSurface) {
     DropPlan plan;
@@ -47,7 +57,17 @@ DropPlan PlanDrop(const QStringList& files, bool onSurface) {
             plan.design = file;
             return plan;
         }
-    if (onSurface) plan.pictures = files;
+    if (!onSurface) return plan;
+    QStringList audio;
+    for (const QString& file : files) {
+        if (!tracks::IsTrackSource(file))
+            plan.pictures.append(file);
+        else if (IsAudioFile(file))
+            audio.append(file);
+        else
+            plan.trackLists.push_back({file});
+    }
+    if (!audio.isEmpty()) plan.trackLists.push_back(audio);
     return plan;
 }
 
@@ -135,6 +155,8 @@ bool frmLabel::DropFiles(const QStringList& fileNames, QPoint windowPos) {
                 return;
             }
             for (const QString& picture : plan.pictures) Pictures->InsertPictureAt(picture, centre);
+            for (const QStringList& sources : plan.trackLists)
+                TrackLists->InsertTrackListFrom(sources, centre);
             RecordStep();
         });
     });

@@ -18,7 +18,8 @@ std::unique_ptr<QMenu> Menu(const char* name, const QString& caption) {
 frmPopUp::frmPopUp()
     : mnuLabel(Menu("mnuLabel", QStringLiteral("Label"))),
       mnuImage(Menu("mnuImage", QStringLiteral("Image"))),
-      mnuBG(Menu("mnuBG", QStringLiteral("BG"))) {
+      mnuBG(Menu("mnuBG", QStringLiteral("BG"))),
+      mnuTracks(Menu("mnuTracks", QStringLiteral("Tracks"))) {
     mnuFont = Entry(*mnuLabel, "mnuFont", QStringLiteral("Font..."));
     mnuLabel->addSeparator();
     toFrontLbl = Entry(*mnuLabel, "toFrontLbl", QStringLiteral("Bring to Front"));
@@ -40,4 +41,13 @@ frmPopUp::frmPopUp()
     mnuRemovImg = Entry(*mnuImage, "mnuRemovImg", QStringLiteral("Remove"));
 
     mnuRemoveBG = Entry(*mnuBG, "mnuRemoveBG", QStringLiteral("Remove Background Picture"));
+
+    mnuFontTracks = Entry(*mnuTracks, "mnuFontTracks", QStringLiteral("Font..."));
+    mnuTracks->addSeparator();
+    toFrontTracks = Entry(*mnuTracks, "toFrontTracks", QStringLiteral("Bring to Front"));
+    toBackTracks = Entry(*mnuTracks, "toBackTracks", QStringLiteral("Bring to Back"));
+    mnuTracks->addSeparator();
+    mnuRemoveTracks = Entry(*mnuTracks, "mnuRemoveTracks", QStringLiteral("Remove"));
+    mnuTracks->addSeparator();
+    mnuTrackList = Entry(*mnuTracks, "mnuTrackList", QStringLiteral("Track List\u2026"));
 }

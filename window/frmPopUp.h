@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <memory>
 
-// The window that is never shown: it only owns the three pop-up menus that the main
+// The window that is never shown: it only owns the pop-up menus that the main
 // window opens on its elements and its surface.
 class frmPopUp {
 public:
@@ -29,4 +29,12 @@ public:
 
     std::unique_ptr<QMenu> mnuBG;
     QAction* mnuRemoveBG;
+
+    // A track list's menu: a caption's entries, then its own dialog.
+    std::unique_ptr<QMenu> mnuTracks;
+    QAction* mnuFontTracks;
+    QAction* toFrontTracks;
+    QAction* toBackTracks;
+    QAction* mnuRemoveTracks;
+    QAction* mnuTrackList;
 };
