@@ -13,6 +13,9 @@
 #include "design/DesignFile.h"
 #include "design/Document.h"
 #include "forms/FaceFont.h"
+#include "merge/DataTable.h"
+#include "merge/Run.h"
+#include "output/DiscRun.h"
 #include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "output/SheetLayout.h"
@@ -42,6 +45,27 @@ struct Options {
                                  QStringLiteral("The sheet's positions to print, e.g. 1,2 or "
                                                 "1-3 (default: all)."),
                                  QStringLiteral("list")};
+    QCommandLineOption data{QStringLiteral("data"),
+                            QStringLiteral("Prints a run of discs, one for each record of the "
+                                           "CSV or TSV <file>; captions show its fields "
+                                           "(${name}, ${disc}, ${discs}, ${date})."),
+                            QStringLiteral("file")};
+    QCommandLineOption records{QStringLiteral("records"),
+                               QStringLiteral("The records of --data to print, e.g. 1,3-5 "
+                                              "(default: all)."),
+                               QStringLiteral("list")};
+    QCommandLineOption series{QStringLiteral("series"),
+                              QStringLiteral("Numbers the discs of a run FROM-TO[:STEP] "
+                                             "(${disc}); alone, prints one disc a number."),
+                              QStringLiteral("from-to")};
+    QCommandLineOption copies{QStringLiteral("copies"),
+                              QStringLiteral("Discs of each record or number of a run "
+                                             "(default 1)."),
+                              QStringLiteral("n")};
+    QCommandLineOption start{QStringLiteral("start"),
+                             QStringLiteral("The position on the first sheet where a run "
+                                            "begins (default 1)."),
+                             QStringLiteral("position")};
     QCommandLineOption bleed{QStringLiteral("bleed"),
                              QStringLiteral("Draws a case piece's PNG or PDF 3 mm beyond its "
                                             "edges, for a print shop to trim.")};
@@ -56,8 +80,9 @@ struct Options {
 
 // The names the arguments of a run without a window begin with.
 const char* const NoWindowOptions[] = {
-    "--export", "--dpi",      "--sheet", "--positions", "--bleed",   "--tracks", "--list-sheets",
-    "--help",   "--help-all", "-h",      "-?",          "--version", "-v"};
+    "--export", "--dpi",      "--sheet",  "--positions", "--bleed",   "--tracks",
+    "--data",   "--records",  "--series", "--copies",    "--start",   "--list-sheets",
+    "--help",   "--help-all", "-h",       "-?",          "--version", "-v"};
 
 void SetUp(QCommandLineParser& parser, const Options& o) {
     parser.setApplicationDescription(
@@ -67,11 +92,73 @@ void SetUp(QCommandLineParser& parser, const Options& o) {
                        "arguments."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.tracks, o.listSheets});
+    parser.addOptions({o.exportTo, o.dpi, o.sheet, o.positions, o.bleed, o.tracks, o.data,
+                       o.records, o.series, o.copies, o.start, o.listSheets});
     parser.addPositionalArgument(QStringLiteral("design"),
                                  QStringLiteral("A design file (.orbl) to open or export; "
                                                 "with --sheet, one for each position."),
                                  QStringLiteral("[design...]"));
+}
+
+// A whole number from `low` to `high` given to `option`, or nothing.
+std::optional<int> WholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option,
+                               int low, int high) {
+    bool number = false;
+    const int n = parser.value(option).trimmed().toInt(&number);
+    if (!number || n < low || n > high) return std::nullopt;
+    return n;
+}
+
+// Reads the arguments of a run of discs into `line`; the cause when they are wrong.
+QString RunArguments(const QCommandLineParser& parser, const Options& o, output::ExportKind kind,
+                     CommandLine& line) {
+    const bool data = parser.isSet(o.data);
+    const bool series = parser.isSet(o.series);
+    if (!data && !series) {
+        for (const QCommandLineOption* option : {&o.records, &o.copies, &o.start})
+            if (parser.isSet(*option))
+                return QStringLiteral(
+                           "--%1 belongs to a run of discs: --data or --series is "
+                           "missing.")
+                    .arg(option->names().first());
+        return {};
+    }
+    if (line.designs.size() > 1) return QStringLiteral("a run of discs takes one design file.");
+    if (kind != output::ExportKind::Pdf && kind != output::ExportKind::Png)
+        return QStringLiteral("'%1': a run of discs is written as a PDF or as PNG files.")
+            .arg(line.output);
+    if (data) {
+        if (parser.value(o.data).isEmpty()) return QStringLiteral("--data needs a file.");
+        line.data = QFileInfo(parser.value(o.data)).absoluteFilePath();
+    } else if (parser.isSet(o.records)) {
+        return QStringLiteral("--records needs --data.");
+    }
+    line.records = parser.value(o.records);
+    QString why;
+    // The form now; whether the records are there once the file is read.
+    if (!merge::ParseRecordList(line.records, merge::MaxRecords, &why))
+        return QStringLiteral("--records: ") + why;
+    if (series) {
+        line.series = parser.value(o.series);
+        if (!merge::ParseSeries(line.series, &why)) return QStringLiteral("--series: ") + why;
+    }
+    if (parser.isSet(o.copies)) {
+        const auto copies = WholeNumber(parser, o.copies, 1, merge::MaxRecords);
+        if (!copies)
+            return QStringLiteral("--copies '%1': a whole number from 1 to %2 is needed.")
+                .arg(parser.value(o.copies))
+                .arg(merge::MaxRecords);
+        line.copies = *copies;
+    }
+    if (parser.isSet(o.start)) {
+        if (!parser.isSet(o.sheet)) return QStringLiteral("--start needs --sheet.");
+        const auto start = WholeNumber(parser, o.start, 1, 100000);
+        if (!start)
+            return QStringLiteral("--start '%1': a position's number is needed.")
+                .arg(parser.value(o.start));
+        line.start = *start;
+    }
+    return {};
 }
 
 CommandLine Fail(const QString& message) {
@@ -138,20 +225,73 @@ int ExportSheet(const CommandLine& line, const std::optional<tracks::TrackList>&
     return CommandLine::Success;
 }
 
+// Why --bleed cannot go with the design: only a case piece has a bleed.
+QString BleedProblem(const CommandLine& line, const design::Document& document) {
+    if (!line.bleed || surface::IsPiece(document.Format)) return {};
+    return QStringLiteral(
+               "--bleed: the design '%1' is a %2 label, which has no bleed; only a "
+               "case piece has.")
+        .arg(line.design, QLatin1String(surface::FormatOf(document.Format).name));
+}
+
+// A run of discs: the design, the data file and the fields are read and checked, and the
+// arguments against them, before anything is written.
+int ExportRun(const CommandLine& line, const std::optional<tracks::TrackList>& rows) {
+    std::optional<merge::DataTable> table;
+    if (!line.data.isEmpty()) table = merge::ReadDataTable(line.data);
+    merge::RunSettings settings;
+    settings.dataFile = line.data;
+    settings.records = line.records;
+    settings.copies = line.copies;
+    if (!line.series.isEmpty()) settings.series = merge::ParseSeries(line.series, nullptr);
+    QString why;
+    if (table) {
+        const auto chosen = merge::ParseRecordList(line.records, int(table->records.size()), &why);
+        if (!chosen) return Error(QStringLiteral("--records: ") + why, CommandLine::UsageError);
+        if (settings.series && settings.series->Count() < chosen->size() * line.copies)
+            return Error(QStringLiteral("--series %1 numbers %2 discs; the run has %3.")
+                             .arg(line.series)
+                             .arg(settings.series->Count())
+                             .arg(chosen->size() * line.copies),
+                         CommandLine::UsageError);
+    }
+    design::Document document;
+    document.Assign(ReadDesign(line.design, rows));
+    if (const QString why = BleedProblem(line, document); !why.isEmpty())
+        return Error(why, CommandLine::Failed);
+    const QList<merge::Record> discs =
+        merge::MakeRun(settings, table ? &*table : nullptr, QDate::currentDate());
+    if (line.sheet.isEmpty()) {
+        output::ExportRun(document, discs, line.output,
+                          output::ExportKindForFile(line.output, output::ExportKind::Pdf), line.dpi,
+                          line.bleed ? output::PrintShopBleedMm : 0);
+        return CommandLine::Success;
+    }
+    const std::optional<output::SheetLayout> layout = SheetNamed(line.sheet, &why);
+    if (!layout) return Error(QStringLiteral("--sheet: ") + why, CommandLine::UsageError);
+    const auto chosen = output::ParsePositions(line.positions.trimmed(), layout->Positions(), &why);
+    if (!chosen) return Error(QStringLiteral("--positions: ") + why, CommandLine::UsageError);
+    if (line.start > layout->Positions())
+        return Error(QStringLiteral("--start %1: the label sheet \"%2\" has %3 positions.")
+                         .arg(line.start)
+                         .arg(layout->name)
+                         .arg(layout->Positions()),
+                     CommandLine::UsageError);
+    output::ExportRunSheets(document, discs, line.output, *layout, *chosen, line.start);
+    return CommandLine::Success;
+}
+
 int Export(const CommandLine& line) {
     try {
         // The source is read before any design, so that nothing is written when it fails.
         std::optional<tracks::TrackList> rows;
         if (!line.tracks.isEmpty()) rows = tracks::ReadTrackSource(line.tracks);
+        if (!line.data.isEmpty() || !line.series.isEmpty()) return ExportRun(line, rows);
         if (!line.sheet.isEmpty()) return ExportSheet(line, rows);
         design::Document document;
         document.Assign(ReadDesign(line.design, rows));
-        if (line.bleed && !surface::IsPiece(document.Format))
-            return Error(
-                QStringLiteral("--bleed: the design '%1' is a %2 label, which has no "
-                               "bleed; only a case piece has.")
-                    .arg(line.design, QLatin1String(surface::FormatOf(document.Format).name)),
-                CommandLine::Failed);
+        if (const QString why = BleedProblem(line, document); !why.isEmpty())
+            return Error(why, CommandLine::Failed);
         output::ExportDesign(document, line.output,
                              output::ExportKindForFile(line.output, output::ExportKind::Bitmap),
                              line.dpi, line.bleed ? output::PrintShopBleedMm : 0);
@@ -207,7 +347,8 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
 
     if (!parser.isSet(o.exportTo)) {
         for (const QCommandLineOption* option :
-             {&o.dpi, &o.sheet, &o.positions, &o.bleed, &o.tracks})
+             {&o.dpi, &o.sheet, &o.positions, &o.bleed, &o.tracks, &o.data, &o.records, &o.series,
+              &o.copies, &o.start})
             if (parser.isSet(*option))
                 return Fail(QStringLiteral("--%1 belongs to an export: --export is missing.")
                                 .arg(option->names().first()));
@@ -255,6 +396,7 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
                             .arg(line.output));
         line.bleed = true;
     }
+    if (const QString run = RunArguments(parser, o, kind, line); !run.isEmpty()) return Fail(run);
     if (parser.isSet(o.dpi)) {
         bool number = false;
         line.dpi = parser.value(o.dpi).toInt(&number);

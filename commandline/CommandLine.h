@@ -26,7 +26,14 @@ struct CommandLine {
     QString sheet;
     QString positions;  // as typed; checked against the sheet's layout when the run starts
     QString tracks;     // a track source for the designs' first track lists; empty: none
-    QString text;       // Help: the help text; Error: the one-line message
+    // A run of discs: a data file (absolute) and its records as typed, a series, copies of
+    // each record, the first sheet's first position.
+    QString data;
+    QString records;
+    QString series;
+    int copies = 1;
+    int start = 1;
+    QString text;  // Help: the help text; Error: the one-line message
 
     // `arguments` as QCoreApplication::arguments() gives them (the program first), after
     // the application has taken its own options out.

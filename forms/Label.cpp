@@ -8,6 +8,7 @@
 #include "basics/Units.h"
 #include "forms/Canvas.h"
 #include "imaging/LargeText.h"
+#include "merge/Fields.h"
 
 namespace forms {
 
@@ -218,24 +219,36 @@ QString Label::ToolTip() const {
 }
 
 void Label::Paint(QPainter& painter, const RenderContext& context) const {
+    // A disc of a run shows its values where the caption has fields; the frame and the
+    // layout kept between paints stay those of the caption as typed.
+    const QString text = context.record ? merge::Fill(caption_, *context.record) : caption_;
     if (IsShaped()) {
         // Printers and PDFs get glyphs, which stay text; pixels may get glyph images.
-        shaped_->Draw(painter, ToQColor(foreColor_),
-                      context.KeepsSourcePixels() ? ShapedText::GlyphRoute::Painter
-                                                  : ShapedText::GlyphRoute::Fastest);
+        const auto route = context.KeepsSourcePixels() ? ShapedText::GlyphRoute::Painter
+                                                       : ShapedText::GlyphRoute::Fastest;
+        if (text == caption_) {
+            shaped_->Draw(painter, ToQColor(foreColor_), route);
+            return;
+        }
+        // As if the values had been typed: a frame fitted to the caption fits the values.
+        QRectF frame = PixelRect();
+        if (autoSize_)
+            frame.setWidth(std::ceil(QFontMetricsF(layoutFont_).horizontalAdvance(text)));
+        ShapedText(text, layoutFont_, shaped_->Shape(), frame, Container()->ArcCentre())
+            .Draw(painter, ToQColor(foreColor_), route);
         return;
     }
     const QRectF frame = PixelRect();
     if (backStyle_ == backstyle::Opaque) painter.fillRect(frame, ToQColor(backColor_));
-    if (caption_.isEmpty()) return;
+    if (text.isEmpty()) return;
     const QPointF baseline = frame.topLeft() + QPointF(0, ascent_);
     // Printers and PDFs get text as text; pixels may get glyph images.
     if (!context.KeepsSourcePixels() &&
-        DrawLargeText(painter, layoutFont_, baseline, caption_, ToQColor(foreColor_)))
+        DrawLargeText(painter, layoutFont_, baseline, text, ToQColor(foreColor_)))
         return;
     painter.setFont(layoutFont_);
     painter.setPen(ToQColor(foreColor_));
-    painter.drawText(baseline, caption_);
+    painter.drawText(baseline, text);
 }
 
 }  // namespace forms

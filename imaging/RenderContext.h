@@ -3,6 +3,10 @@
 class QPainter;
 class QRectF;
 
+namespace merge {
+struct Record;
+}
+
 namespace imaging {
 
 class Picture;
@@ -42,6 +46,9 @@ struct RenderContext {
     RenderTarget target = RenderTarget::Bitmap;
     PictureCachePolicy pictureCache = PictureCachePolicy::Shared;
     PictureSink* pictureSink = nullptr;  // not owned; may be null
+    // The disc of a run being drawn: captions show their fields (${name}, ${disc}, ...) filled
+    // from it. Null: captions show what was typed, field names and all. Not owned.
+    const merge::Record* record = nullptr;
 
     // Printers and PDFs keep what they are given: pictures go out at their own resolution
     // and text as text.

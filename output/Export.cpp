@@ -77,7 +77,10 @@ QByteArray WritePdf(Draw draw) {
     return finished;
 }
 
-QByteArray PdfBytes(const design::Document& document, const QString& fileName, double bleedMm) {
+}  // namespace
+
+QByteArray DesignPdfBytes(const design::Document& document, const QString& fileName, double bleedMm,
+                          const QList<merge::Record>& discs) {
     return WritePdf([&](QPdfWriter& pdf, const imaging::RenderContext& context) {
         pdf.setTitle(QFileInfo(fileName).completeBaseName());
         pdf.setPageLayout(QPageLayout(FramePageSize(PageFrame(document, bleedMm)),
@@ -95,12 +98,16 @@ QByteArray PdfBytes(const design::Document& document, const QString& fileName, d
             painter.translate((page.width() - frame.width()) / 2 * dotsPerMm,
                               (page.height() - frame.height()) / 2 * dotsPerMm);
         }
-        PaintOnPage(painter, document, pdf.resolution(), context, bleedMm);
+        if (discs.isEmpty()) PaintOnPage(painter, document, pdf.resolution(), context, bleedMm);
+        for (qsizetype d = 0; d < discs.size(); ++d) {
+            if (d > 0) pdf.newPage();
+            imaging::RenderContext withDisc = context;
+            withDisc.record = &discs[d];
+            PaintOnPage(painter, document, pdf.resolution(), withDisc, bleedMm);
+        }
         painter.end();
     });
 }
-
-}  // namespace
 
 QRectF PageFrame(const design::Document& document, double bleedMm) {
     const surface::LabelFormatRecord& f = surface::FormatOf(document.Format);
@@ -136,7 +143,13 @@ void PaintOnPage(QPainter& painter, const design::Document& document, int resolu
     painter.restore();
 }
 
-QImage RenderAtDpi(const design::Document& document, int dpi, int bands, double bleedMm) {
+QByteArray WritePdfBytes(
+    const std::function<void(QPdfWriter&, const imaging::RenderContext&)>& draw) {
+    return WritePdf(draw);
+}
+
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands, double bleedMm,
+                   const merge::Record* disc) {
     const double scale = dpi / SurfaceDpi;
     const QSizeF frame = PageFrame(document, bleedMm).size();
     const QSize size(int(std::ceil(frame.width() * scale - 1e-9)),
@@ -173,7 +186,8 @@ QImage RenderAtDpi(const design::Document& document, int dpi, int bands, double 
         PaintOnPage(painter, document, dpi,
                     {.target = bands == 1 ? imaging::RenderTarget::Bitmap
                                           : imaging::RenderTarget::BandedImage,
-                     .pictureCache = imaging::PictureCachePolicy::OwnCopies},
+                     .pictureCache = imaging::PictureCachePolicy::OwnCopies,
+                     .record = disc},
                     bleedMm);
     };
     if (bands == 1) {
@@ -222,7 +236,7 @@ void ExportDesign(const design::Document& document, const QString& fileName, Exp
                                         PngBytes(RenderAtDpi(document, dpi, 0, bleedMm), fileName));
             return;
         case ExportKind::Pdf:
-            basics::WriteFileAtomically(fileName, PdfBytes(document, fileName, bleedMm));
+            basics::WriteFileAtomically(fileName, DesignPdfBytes(document, fileName, bleedMm));
             return;
         case ExportKind::Design:
             design::WriteDesignFile(fileName, document.Data());

@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "imaging/RenderContext.h"
+#include "merge/Fields.h"
 #include "output/SheetPrinter.h"
 
 class QPainter;
+class QPdfWriter;
 
 namespace design {
 class Document;
@@ -50,8 +53,21 @@ void PaintOnPage(QPainter& painter, const design::Document& document, int resolu
                  const imaging::RenderContext& context, double bleedMm = 0);
 
 // The design's page frame drawn at `dpi` into an image that carries that resolution. A large
-// image is drawn in `bands` bands of lines at once, one per core when 0.
-QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0, double bleedMm = 0);
+// image is drawn in `bands` bands of lines at once, one per core when 0. `disc`: the disc of a
+// run whose values the captions show (see imaging::RenderContext).
+QImage RenderAtDpi(const design::Document& document, int dpi, int bands = 0, double bleedMm = 0,
+                   const merge::Record* disc = nullptr);
+
+// The bytes of the design's PDF (as ExportDesign writes it, titled after `fileName`): one page,
+// or a page for each disc of a run with its values.
+QByteArray DesignPdfBytes(const design::Document& document, const QString& fileName,
+                          double bleedMm = 0, const QList<merge::Record>& discs = {});
+
+// The bytes of a PDF that `draw` paints (it sets the pages and ends its painter), drawn with
+// the render context it is given: JPEG pictures go in as their files' bytes, or, where that
+// cannot be done, the whole is drawn again from their pixels.
+QByteArray WritePdfBytes(
+    const std::function<void(QPdfWriter&, const imaging::RenderContext&)>& draw);
 
 // The design as the sheet painter wants it: drawn in its surface's pixels, with the label's
 // centre and extent there. The document must outlive what is returned.

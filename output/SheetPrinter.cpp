@@ -483,6 +483,20 @@ void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const S
     painter.end();
 }
 
+void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const SheetChoice& choice,
+                 const QList<SheetDesignSet>& pages, const imaging::RenderContext& context,
+                 bool outlines) {
+    const SheetLayout layout = WithRing(unringed, choice.ring);
+    QPainter painter;
+    ShiftBy(painter, BeginOn(painter, device, layout));
+    for (qsizetype sheet = 0; sheet < pages.size(); ++sheet) {
+        if (sheet > 0) device.newPage();
+        PaintSheet(painter, layout, choice.positions, choice.calibration, pages[sheet], context,
+                   outlines);
+    }
+    painter.end();
+}
+
 QImage RenderSheetPreview(const SheetLayout& unringed, const SheetChoice& choice,
                           const SheetDesignSet& designs, double dpi) {
     const SheetLayout layout = LayoutAsPrinted(unringed, choice, designs);

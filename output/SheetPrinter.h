@@ -139,6 +139,12 @@ void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const She
                  const SheetDesignSet& designs, const imaging::RenderContext& context,
                  bool outlines = false);
 
+// Prints one page of the layout for each set of designs in `pages` (a run of discs, whose
+// sheets differ), as the other PrintSheets does; `choice.sheets` is not used.
+void PrintSheets(QPagedPaintDevice& device, const SheetLayout& layout, const SheetChoice& choice,
+                 const QList<SheetDesignSet>& pages, const imaging::RenderContext& context,
+                 bool outlines = false);
+
 // The first sheet as a picture of the paper at `dpi`, with the outlines drawn.
 QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
                           const SheetDesignSet& designs, double dpi = 50);

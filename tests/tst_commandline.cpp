@@ -3,6 +3,7 @@
 
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <cmath>
 
@@ -96,6 +97,16 @@ private slots:
         other.format = surface::LabelFormat::JewelCase;
         insert_ = dir_.filePath(QStringLiteral("insert.orbl"));
         design::WriteDesignFile(insert_, other);
+        // A design whose caption has fields, and data files for runs of discs.
+        design::DesignData fields = Sample(dir_);
+        std::get<design::TextItem>(fields.items[0]).caption =
+            QStringLiteral("${title} ${disc:03}/${discs}");
+        fields_ = dir_.filePath(QStringLiteral("fields.orbl"));
+        design::WriteDesignFile(fields_, fields);
+        kit::Write(dir_, QStringLiteral("titles.csv"),
+                   "title,year\n\"Live, in Paris\",1999\nDemo,2001\nThird,2002\n");
+        kit::Write(dir_, QStringLiteral("years.csv"), "year,place\n1999,Paris\n2001,Lyon\n");
+        kit::Write(dir_, QStringLiteral("ragged.csv"), "title,year\nA,1\nB\n");
         // A case insert with two track lists, the first (index 1) stacked above the second.
         {
             design::DesignData listed = other;
@@ -281,6 +292,46 @@ FILE "gone.flac" WAVE
     }
 
     // Every layout: the program's own, then the installed and the user's templates.
+    // A run of discs from a data file or a series: a page a sheet, a page or a picture a disc.
+    void exportRun_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files");  // with the pages of each PDF: "name:pages"
+        const QString sheet = QStringLiteral("A4, 2 discs of 117.4 mm");
+        const QString titles = dir_.filePath(QStringLiteral("titles.csv"));
+        QTest::newRow("records on sheets")
+            << QStringList{"--export", "run.pdf", "--sheet", sheet, "--data", titles, fields_}
+            << QStringList{"run.pdf:2"};
+        QTest::newRow("chosen records, from position 2")
+            << QStringList{"--export",  "chosen.pdf", "--sheet", sheet, "--data", titles,
+                           "--records", "1,3",        "--start", "2",   fields_}
+            << QStringList{"chosen.pdf:2"};
+        QTest::newRow("copies, numbered through a series")
+            << QStringList{"--export", "copies.pdf", "--data",   titles,  "--records", "2",
+                           "--copies", "3",          "--series", "10-20", fields_}
+            << QStringList{"copies.pdf:3"};
+        QTest::newRow("a series alone, pictures")
+            << QStringList{"--export", "series.png", "--dpi", "48", "--series", "1-5:2", design_}
+            << QStringList{"series-001.png", "series-002.png", "series-003.png"};
+    }
+    void exportRun() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        const Run run = Program(arguments, dir_.path());
+        QVERIFY2(run.status == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+        for (const QString& file : files) {
+            const QString name = dir_.filePath(file.section(QLatin1Char(':'), 0, 0));
+            QVERIFY2(QFile::exists(name), qPrintable(name));
+            if (!file.contains(QLatin1Char(':'))) continue;
+            QProcess info;
+            info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {name});
+            if (!info.waitForFinished(30000)) QSKIP("pdfinfo (poppler-utils) is not installed");
+            QVERIFY2(info.readAllStandardOutput().contains(
+                         "Pages:           " + file.section(QLatin1Char(':'), 1).toLatin1()),
+                     qPrintable(file));
+        }
+    }
+
     void listSheets() {
         const Run run = Program({"--list-sheets"}, dir_.path());
         QCOMPARE(run.status, 0);
@@ -428,6 +479,52 @@ FILE "gone.flac" WAVE
             << 1 << "absent.orbl";
         QTest::newRow("position beyond the sheet")
             << QStringList{"--export", pdf, "--sheet", sheet, "--positions", "3", good} << 2 << "3";
+        const QString titles = dir_.filePath(QStringLiteral("titles.csv"));
+        QTest::newRow("records without data")
+            << QStringList{"--export", pdf, "--records", "1", good} << 2 << "--data";
+        QTest::newRow("data without export")
+            << QStringList{"--data", titles, good} << 2 << "--export";
+        QTest::newRow("records not understood")
+            << QStringList{"--export", pdf, "--data", titles, "--records", "1..2", good} << 2
+            << "1..2";
+        QTest::newRow("a record the file lacks")
+            << QStringList{"--export", pdf, "--data", titles, "--records", "2-4", good} << 2
+            << "Record 4 does not exist: the data file has 3.";
+        QTest::newRow("series backwards")
+            << QStringList{"--export", pdf, "--series", "9-1", good} << 2 << "runs backwards";
+        QTest::newRow("series too short for the records")
+            << QStringList{"--export", pdf, "--data", titles, "--series", "1-2", good} << 2
+            << "numbers 2 discs; the run has 3";
+        QTest::newRow("copies zero")
+            << QStringList{"--export", pdf, "--series", "1-2", "--copies", "0", good} << 2
+            << "--copies";
+        QTest::newRow("start without sheet")
+            << QStringList{"--export", pdf, "--series", "1-2", "--start", "2", good} << 2
+            << "--sheet";
+        QTest::newRow("start beyond the sheet")
+            << QStringList{"--export", pdf,       "--sheet", sheet, "--series",
+                           "1-2",      "--start", "3",       good}
+            << 2 << "has 2 positions";
+        QTest::newRow("a run to a bitmap")
+            << QStringList{"--export", dir_.filePath("failed.bmp"), "--series", "1-2", good} << 2
+            << "PDF or as PNG files";
+        QTest::newRow("a data file that is not there")
+            << QStringList{"--export", pdf, "--data", dir_.filePath("absent.csv"), good} << 1
+            << "absent.csv";
+        QTest::newRow("a ragged data file")
+            << QStringList{"--export", pdf, "--data", dir_.filePath("ragged.csv"), good} << 1
+            << QStringLiteral("'%1' as a data file: line 3 has 1 fields where the first line has 2")
+                   .arg(dir_.filePath(QStringLiteral("ragged.csv")));
+        QTest::newRow("a field the data file lacks")
+            << QStringList{"--export", pdf, "--sheet", sheet, "--data", dir_.filePath("years.csv"),
+                           fields_}
+            << 1
+            << QStringLiteral(
+                   "${title} has no value: '%1' has no field \"title\" (the record on "
+                   "line 2)")
+                   .arg(dir_.filePath(QStringLiteral("years.csv")));
+        QTest::newRow("a field without a data file, as pictures")
+            << QStringList{"--export", out, "--series", "1-3", fields_} << 1 << "${title}";
         QTest::newRow("bleed on a disc")
             << QStringList{"--export", pdf, "--bleed", good} << 1 << "Standard label";
         QTest::newRow("bleed on a bitmap")
@@ -436,6 +533,9 @@ FILE "gone.flac" WAVE
         QTest::newRow("bleed on a sheet")
             << QStringList{"--export", pdf, "--sheet", sheet, "--bleed", good} << 2 << "--bleed";
         QTest::newRow("bleed without export") << QStringList{"--bleed", good} << 2 << "--export";
+        QTest::newRow("bleed on a run of discs")
+            << QStringList{"--export", pdf, "--series", "1-2", "--bleed", good} << 1
+            << "Standard label";
         const QString gone = dir_.filePath(QStringLiteral("gone.cue"));
         QTest::newRow("tracks without export")
             << QStringList{"--tracks", gone, good} << 2 << "--tracks belongs to an export";
@@ -491,11 +591,12 @@ FILE "gone.flac" WAVE
         QVERIFY2(QString::fromUtf8(run.err).contains(mentions), run.err.constData());
         QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("failed.png"))));
         QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("failed.pdf"))));
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("failed-001.png"))));
     }
 
 private:
     QTemporaryDir dir_;
-    QString design_, other_, insert_, lists_;
+    QString design_, other_, insert_, lists_, fields_;
 };
 
 QTEST_MAIN(TestCommandLine)
