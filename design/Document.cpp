@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "basics/RuntimeError.h"
+#include "basics/Units.h"
 #include "forms/FaceFont.h"
 #include "surface/LabelGeometry.h"
 
@@ -87,6 +88,14 @@ void Document::SetFormat(surface::LabelFormat format) {
     Format = format;
     // Arched captions curve around the label's own centre: the ring's, or the insert's.
     Surface.SetArcCentre(surface::LabelCentre(format));
+    // A piece's background picture covers the piece and its bleed; the classic formats keep
+    // theirs at its own size from the surface's corner.
+    QRectF frame;
+    if (surface::IsPiece(format)) {
+        const double bleed = surface::PieceBleedMm / basics::MillimetresPerPixel;
+        frame = surface::FormatOf(format).PieceRect().adjusted(-bleed, -bleed, bleed, bleed);
+    }
+    Surface.SetPictureFrame(frame);
     // Track lists in the ring fill the disc's printable ring; a case has none.
     const RingGeometry ring = RingOf(format);
     for (int i = lstTracks.LBound(); i <= lstTracks.UBound(); ++i)

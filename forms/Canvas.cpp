@@ -22,12 +22,32 @@ void Canvas::SetPicture(const imaging::Picture& picture) {
     Invalidate(QRectF(-1e6, -1e6, 2e6, 2e6));
 }
 
+void Canvas::SetPictureFrame(const QRectF& frame) {
+    if (frame == pictureFrame_) return;
+    pictureFrame_ = frame;
+    if (!picture_.IsEmpty()) Invalidate(QRectF(-1e6, -1e6, 2e6, 2e6));
+}
+
 void Canvas::Paint(QPainter& painter, const QRectF& clip, const RenderContext& context) const {
     painter.fillRect(clip, ToQColor(backColor_));
-    // The picture keeps its own size at the top-left.
-    if (!picture_.IsEmpty() && clip.intersects(QRectF(QPointF(), picture_.PixelSize())))
-        DrawPicture(painter, picture_, QRectF(QPointF(), picture_.PixelSize()), pictureCache_,
-                    context);
+    if (!picture_.IsEmpty() && pictureFrame_.isEmpty()) {
+        // The picture keeps its own size at the top-left.
+        if (clip.intersects(QRectF(QPointF(), picture_.PixelSize())))
+            DrawPicture(painter, picture_, QRectF(QPointF(), picture_.PixelSize()), pictureCache_,
+                        context);
+    } else if (!picture_.IsEmpty() && clip.intersects(pictureFrame_)) {
+        const QSizeF own = picture_.PixelSize();
+        if (!own.isEmpty()) {
+            const double scale = std::max(pictureFrame_.width() / own.width(),
+                                          pictureFrame_.height() / own.height());
+            QRectF target(QPointF(), own * scale);
+            target.moveCenter(pictureFrame_.center());
+            painter.save();
+            painter.setClipRect(pictureFrame_, Qt::IntersectClip);
+            DrawPicture(painter, picture_, target, pictureCache_, context);
+            painter.restore();
+        }
+    }
     for (const WindowlessControl* control : order_) {
         if (!control->Visible()) continue;
         if (!control->PaintRect().intersects(clip)) continue;

@@ -40,6 +40,12 @@ public:
     const imaging::Picture& Picture() const { return picture_; }
     void SetPicture(const imaging::Picture& picture);
 
+    // Where the picture goes, in the canvas's pixels. Empty (the default): at its own size
+    // from the top-left corner. Otherwise scaled, its proportions kept, to cover the frame
+    // wholly, centred on it and cut to it.
+    const QRectF& PictureFrame() const { return pictureFrame_; }
+    void SetPictureFrame(const QRectF& frame);
+
     // Back colour, picture and the visible controls, bottom to top, in the painter's
     // coordinates (one unit a pixel of the canvas), drawn for `context`'s target. `clip`
     // limits the work, not the drawing.
@@ -70,6 +76,7 @@ public:
 private:
     basics::OleColor backColor_ = basics::White;
     imaging::Picture picture_;
+    QRectF pictureFrame_;
     mutable imaging::PictureCache pictureCache_;
     std::vector<WindowlessControl*> order_;
     CanvasView* view_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "basics/Units.h"
 #include "forms/DialogService.h"
+#include "forms/TextBox.h"
 #include "forms/WindowlessControl.h"
 
 namespace forms {
@@ -40,10 +41,62 @@ void PictureBox::ShowCanvas(Canvas* canvas) {
     update();
 }
 
+double PictureBox::ParentZoom() const {
+    const auto* parent = qobject_cast<const PictureBox*>(parentWidget());
+    return parent ? parent->zoom_ : 1;
+}
+
 void PictureBox::ApplyGeometry() {
-    const int left = TwipsToPixels(frame_.left());
-    const int top = TwipsToPixels(frame_.top());
-    setGeometry(left, top, TwipsToPixels(frame_.width()), TwipsToPixels(frame_.height()));
+    const double place = ParentZoom();
+    if (zoom_ == 1 && place == 1) {
+        const int left = TwipsToPixels(frame_.left());
+        const int top = TwipsToPixels(frame_.top());
+        setGeometry(left, top, TwipsToPixels(frame_.width()), TwipsToPixels(frame_.height()));
+        return;
+    }
+    auto pixels = [](double twips, double zoom) {
+        return int(std::lround(twips / TwipsPerPixel * zoom));
+    };
+    setGeometry(pixels(frame_.left(), place), pixels(frame_.top(), place),
+                pixels(frame_.width(), zoom_), pixels(frame_.height(), zoom_));
+}
+
+namespace {
+
+// A region of whole pixels shown `zoom` times larger: every edge rounded alike, so that
+// neighbouring runs still meet.
+QRegion ZoomedRegion(const QRegion& region, double zoom) {
+    auto at = [zoom](int v) { return int(std::lround(v * zoom)); };
+    QRegion zoomed;
+    for (const QRect& r : region) {
+        const QRect z(QPoint(at(r.left()), at(r.top())),
+                      QPoint(at(r.right() + 1) - 1, at(r.bottom() + 1) - 1));
+        if (z.isValid()) zoomed += z;
+    }
+    return zoomed;
+}
+
+}  // namespace
+
+void PictureBox::SetZoom(double zoom) {
+    if (!(zoom > 0) || zoom == zoom_) return;
+    if (!maskKept_) {
+        unzoomedMask_ = mask();
+        maskKept_ = true;
+    }
+    zoom_ = zoom;
+    ApplyGeometry();
+    if (!unzoomedMask_.isEmpty())
+        setMask(zoom == 1 ? unzoomedMask_ : ZoomedRegion(unzoomedMask_, zoom));
+    for (QObject* child : children()) {
+        if (auto* box = qobject_cast<PictureBox*>(child)) {
+            box->SetZoom(zoom);
+            box->ApplyGeometry();
+        } else if (auto* text = qobject_cast<TextBox*>(child)) {
+            text->ParentZoomChanged();
+        }
+    }
+    update();
 }
 
 void PictureBox::MoveTwips(double left, double top) {
@@ -58,10 +111,10 @@ void PictureBox::SetSizeTwips(double width, double height) {
 
 // The inner size is what the screen realises: whole pixels.
 double PictureBox::ScaleWidth() const {
-    return ToScale(width());
+    return ToScale(zoom_ == 1 ? width() : std::lround(width() / zoom_));
 }
 double PictureBox::ScaleHeight() const {
-    return ToScale(height());
+    return ToScale(zoom_ == 1 ? height() : std::lround(height() / zoom_));
 }
 
 void PictureBox::SetMousePointer(int pointer) {
@@ -72,7 +125,7 @@ void PictureBox::SetMousePointer(int pointer) {
 int32_t PictureBox::Point(double x, double y) const {
     const double px = scaleMode_ == scale::Pixels ? x : x / TwipsPerPixel;
     const double py = scaleMode_ == scale::Pixels ? y : y / TwipsPerPixel;
-    if (px < 0 || py < 0 || px >= width() || py >= height()) return -1;
+    if (px < 0 || py < 0 || px >= width() / zoom_ || py >= height() / zoom_) return -1;
     const QPoint p{int(px), int(py)};
     const QImage& img = content_->Picture().Image();
     if (img.valid(p)) {
@@ -100,7 +153,13 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     pendingRepaint_ -= event->region();
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    PaintContent(painter, event->region().boundingRect());
+    if (zoom_ == 1) {
+        PaintContent(painter, event->region().boundingRect());
+        return;
+    }
+    painter.scale(zoom_, zoom_);
+    const QRectF shown = event->region().boundingRect();
+    PaintContent(painter, QRectF(shown.topLeft() / zoom_, shown.size() / zoom_).toAlignedRect());
 }
 
 void PictureBox::CanvasControlRemoved(WindowlessControl* control) {
@@ -111,7 +170,8 @@ void PictureBox::CanvasControlRemoved(WindowlessControl* control) {
 void PictureBox::InvalidatePixels(const QRectF& rect) {
     if (rect.isEmpty()) return;
     // Text and smooth scaling may touch the pixel beside the frame.
-    const QRect r = rect.toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(), size());
+    const QRectF shown = zoom_ == 1 ? rect : QRectF(rect.topLeft() * zoom_, rect.size() * zoom_);
+    const QRect r = shown.toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(), size());
     if (r.isEmpty()) return;
     pendingRepaint_ += r;
     update(r);
@@ -132,8 +192,8 @@ QPointF PictureBox::PointerPixel(const QMouseEvent& event) const {
     const QPoint whole = scene.toPoint();
     if (scene == QPointF(whole) || local != QPointF(local.toPoint()) ||
         mapFrom(window(), whole) != local.toPoint())
-        return local;
-    return local + (scene - QPointF(whole));
+        return local / zoom_;
+    return (local + (scene - QPointF(whole))) / zoom_;
 }
 
 PictureBox::Routed PictureBox::RouteAt(const QPointF& pixel) const {

@@ -43,6 +43,12 @@ public:
     void MoveTwips(double left, double top);
     void SetSizeTwips(double width, double height);
 
+    // How much larger than its content the box shows it: its own size and what it paints
+    // (its children follow), while the mouse is taken back to the content's pixels and the
+    // frame stays in twips of the content. 1 unless set. A shaped box keeps its shape.
+    double Zoom() const { return zoom_; }
+    void SetZoom(double zoom);
+
     // Inner scale: scale::Twips (the default) or scale::Pixels.
     int ScaleMode() const { return scaleMode_; }
     void SetScaleMode(int mode) { scaleMode_ = mode; }
@@ -121,6 +127,8 @@ private:
     void UpdateCursor(const Routed& over);
     QPointF PointerPixel(const QMouseEvent& event) const;
     void ApplyGeometry();
+    // How much the parent shows its content larger: where this box stands in it.
+    double ParentZoom() const;
 
     void CanvasInvalidated(const QRectF& pixels) override { InvalidatePixels(pixels); }
     void CanvasPointerChanged(WindowlessControl* control) override;
@@ -128,6 +136,10 @@ private:
 
     int16_t index_;
     QRectF frame_;
+    double zoom_ = 1;
+    // The window's shape as it was cut at 1, once the box has been zoomed.
+    QRegion unzoomedMask_;
+    bool maskKept_ = false;
     int scaleMode_ = scale::Twips;
     bool autoRedraw_ = false;
     Canvas own_;

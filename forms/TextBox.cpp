@@ -1,9 +1,11 @@
 #include "forms/TextBox.h"
 
 #include <QKeyEvent>
+#include <cmath>
 
 #include "basics/Units.h"
 #include "forms/DialogService.h"
+#include "forms/PictureBox.h"
 
 namespace forms {
 
@@ -17,8 +19,16 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TextBox::Apply() {
-    setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), std::max(0, TwipsToPixels(width_)),
-                std::max(0, TwipsToPixels(height_)));
+    const auto* box = qobject_cast<const PictureBox*>(parentWidget());
+    const double zoom = box ? box->Zoom() : 1;
+    if (zoom == 1) {
+        setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), std::max(0, TwipsToPixels(width_)),
+                    std::max(0, TwipsToPixels(height_)));
+        return;
+    }
+    auto pixels = [zoom](double twips) { return int(std::lround(twips / TwipsPerPixel * zoom)); };
+    setGeometry(pixels(left_), pixels(top_), std::max(0, pixels(width_)),
+                std::max(0, pixels(height_)));
 }
 
 void TextBox::setVisible(bool visible) {

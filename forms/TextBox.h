@@ -20,6 +20,8 @@ public:
 
     void MoveTwips(double left, double top, double width, double height);
     void SetWidthTwips(double width);
+    // Its parent picture box shows its content at another zoom: the box takes its place there.
+    void ParentZoomChanged() { Apply(); }
     double LeftTwips() const { return left_; }
     double TopTwips() const { return top_; }
     double WidthTwips() const { return width_; }

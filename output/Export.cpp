@@ -249,10 +249,15 @@ SheetDesign SheetDesignOf(const design::Document& document) {
     design.paint = [&document](QPainter& painter, const imaging::RenderContext& context) {
         const QRect surface = surface::SurfaceRectOf(document.Format);
         painter.setClipRect(surface, Qt::IntersectClip);
-        Render(painter, document, surface, context);
+        // A piece is cut out along its marks: the sheet's ink shape ends its bleed, nothing
+        // around it is whitened.
+        Render(painter, document, surface, context,
+               {.labelEdges = !surface::IsPiece(document.Format)});
     };
     design.centrePx = surface::LabelCentre(document.Format);
     design.labelSizePx = surface::LabelBounds(document.Format).size();
+    const surface::PieceGeometry& piece = surface::FormatOf(document.Format).piece;
+    for (int i = 0; i < piece.foldCount; ++i) design.foldsMm.append(piece.foldsMm[i]);
     return design;
 }
 

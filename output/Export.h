@@ -33,7 +33,7 @@ ExportKind ExportKindForFile(const QString& fileName, ExportKind fallback);
 
 // The bleed a print shop asks for: the background and whatever touches the piece's edge
 // drawn this far past it.
-constexpr double PrintShopBleedMm = 3;
+constexpr double PrintShopBleedMm = surface::PieceBleedMm;
 
 // Writes the design as the classic bitmap of its surface (dpi ignored), a PNG at `dpi` (with
 // its resolution in the file) or a one-page PDF the size of its page frame (PageFrame), a

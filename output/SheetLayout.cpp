@@ -119,8 +119,14 @@ void Label(const QJsonValue& v, SheetLayout& layout) {
         layout.kind = LabelKind::Insert;
         return;
     }
+    if (kind == QLatin1String("piece")) {
+        OnlyKeys(o, {QStringLiteral("kind")}, QStringLiteral("a piece \"label\""));
+        layout.kind = LabelKind::Piece;
+        return;
+    }
     if (kind != QLatin1String("disc"))
-        throw Fault{QStringLiteral("the label's \"kind\" must be \"disc\" or \"insert\"")};
+        throw Fault{
+            QStringLiteral("the label's \"kind\" must be \"disc\", \"insert\" or \"piece\"")};
     OnlyKeys(o, {QStringLiteral("kind"), QStringLiteral("diameter"), QStringLiteral("hole")},
              QStringLiteral("a disc \"label\""));
     layout.kind = LabelKind::Disc;
@@ -370,7 +376,7 @@ bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format) {
     if (layout.kind == LabelKind::DiscTray)
         return f.trayDiscMm > 0 && std::abs(layout.discMm - f.trayDiscMm) < 0.5;
     if (layout.kind != f.stock) return false;
-    return layout.kind == LabelKind::Insert ||
+    return layout.kind == LabelKind::Insert || layout.kind == LabelKind::Piece ||
            (layout.diameterMm >= f.minDiscMm && layout.diameterMm < f.maxDiscMm);
 }
 
@@ -380,6 +386,19 @@ QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts,
     for (const SheetLayout& layout : layouts)
         if (LayoutFitsFormat(layout, format)) fitting.append(layout);
     return fitting;
+}
+
+SheetLayout TurnedForPiece(const SheetLayout& layout, QSizeF pieceMm) {
+    if (layout.kind != LabelKind::Piece || pieceMm.isEmpty()) return layout;
+    const QSizeF paper = layout.paperMm;
+    const auto fits = [&pieceMm](QSizeF on) {
+        return pieceMm.width() <= on.width() && pieceMm.height() <= on.height();
+    };
+    if (fits(paper) || !fits(paper.transposed())) return layout;
+    SheetLayout turned = layout;
+    turned.paperMm = paper.transposed();
+    for (QPointF& c : turned.centresMm) c = QPointF(c.y(), paper.width() - c.x());
+    return turned;
 }
 
 QStringList SheetLayoutNames(const QList<SheetLayout>& layouts) {

@@ -13,8 +13,9 @@
 namespace output {
 
 // What the label stock holds at each position: a disc label (with its centre hole), a
-// plain page on which a case insert is cut out along crop marks, or a printable disc in a
-// printer's disc tray.
+// plain page on which a case insert is cut out along crop marks, a printable disc in a
+// printer's disc tray, or a plain page on which a case piece is cut out and folded along
+// its marks.
 using surface::LabelKind;
 
 // One kind of label sheet: the paper and where every label sits on it. Lengths are in
@@ -41,7 +42,7 @@ struct SheetLayout {
     std::optional<double> wasteMm;
 
     int Positions() const { return static_cast<int>(centresMm.size()); }
-    bool IsRound() const { return kind != LabelKind::Insert; }
+    bool IsRound() const { return kind == LabelKind::Disc || kind == LabelKind::DiscTray; }
 };
 
 // The printable ring of a printable disc as a user sets it for a printer; 0 keeps the
@@ -88,10 +89,16 @@ std::optional<QList<SheetLayout>> ParseSheetLayouts(const QByteArray& json, cons
 
 // Whether a layout suits a label format, by the stock the format prints on: discs of 100 mm
 // and more take the Standard ring, discs from 60 mm up to 100 mm the Mini Disk ring, insert
-// sheets either case insert; printable discs of 120 mm the Standard ring, of 80 mm the Mini
-// Disk ring.
+// sheets either case insert, piece pages every case piece; printable discs of 120 mm the
+// Standard ring, of 80 mm the Mini Disk ring.
 bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format);
 QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts, surface::LabelFormat format);
+
+// A piece page turned to landscape where a piece of `pieceMm` fits its paper only so: the
+// paper's sides swapped and each position turned with the paper (a quarter turn, the
+// paper's top-left corner going to its bottom-left). Any other layout, and a piece that
+// fits upright or fits neither way, unchanged.
+SheetLayout TurnedForPiece(const SheetLayout& layout, QSizeF pieceMm);
 
 // The layouts' names in order, one per layout (for --list-sheets).
 QStringList SheetLayoutNames(const QList<SheetLayout>& layouts);

@@ -25,6 +25,10 @@ constexpr double MmPerPixel = basics::MillimetresPerPixel;
 constexpr double CropMarkGapMm = 1.0;
 constexpr double CropMarkLengthMm = 5.0;
 constexpr double CropMarkPenMm = 0.25;
+// A case piece's crop and fold marks: hairlines well off its edge, clear of its bleed.
+constexpr double PieceMarkGapMm = 3.0;
+constexpr double PieceMarkLengthMm = 5.0;
+constexpr double PieceMarkPenMm = 0.1;
 
 // The die-cut outlines of a preview: the chosen labels plainly, the others dashed.
 const QColor OutlineChosen(0, 120, 215);
@@ -104,6 +108,26 @@ void PaintCropMarks(QPainter& painter, QSizeF size, double bleedMm) {
         }
 }
 
+// Marks at a piece's corners, in line with its edges, and at its folds above and below it;
+// all outside the piece.
+void PaintPieceMarks(QPainter& painter, QSizeF size, const QList<double>& foldsMm) {
+    if (size.isEmpty()) return;
+    painter.setPen(Pen(Qt::black, PieceMarkPenMm));
+    const double w = size.width() / 2, h = size.height() / 2;
+    const double from = PieceMarkGapMm, to = from + PieceMarkLengthMm;
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) {
+            painter.drawLine(QPointF(sx * (w + from), sy * h), QPointF(sx * (w + to), sy * h));
+            painter.drawLine(QPointF(sx * w, sy * (h + from)), QPointF(sx * w, sy * (h + to)));
+        }
+    for (double fold : foldsMm) {
+        if (!(fold > 0 && fold < size.width())) continue;
+        const double x = fold - w;
+        for (int sy : {-1, 1})
+            painter.drawLine(QPointF(x, sy * (h + from)), QPointF(x, sy * (h + to)));
+    }
+}
+
 void PaintOutline(QPainter& painter, const SheetLayout& layout, QSizeF size, bool chosen) {
     painter.setPen(Pen(chosen ? OutlineChosen : OutlineOther, OutlinePenMm,
                        chosen ? Qt::SolidLine : Qt::DashLine));
@@ -142,7 +166,7 @@ QPointF BeginOn(QPainter& painter, QPagedPaintDevice& device, const SheetLayout&
         // it can print, or where it takes any size; otherwise Qt keeps the dialog's paper
         // without a word. The size alone it takes as asked (one it does not list goes out as
         // a custom size), and a full page needs no margins.
-        printer->setPageOrientation(QPageLayout::Portrait);
+        printer->setPageOrientation(page.orientation());
         printer->setPageSize(page.pageSize());
     } else {
         device.setPageLayout(page);
@@ -322,6 +346,11 @@ SheetDesignSet DesignsOnPositions(const QList<SheetDesign>& designs, const QList
 }
 
 QPageLayout SheetPageLayout(const SheetLayout& layout) {
+    // A piece page turned for its piece: the paper in landscape, so that a printer keeps its
+    // own sheet and turns the print.
+    if (layout.kind == LabelKind::Piece && layout.paperMm.width() > layout.paperMm.height())
+        return QPageLayout(QPageSize(layout.paperMm.transposed(), QPageSize::Millimeter),
+                           QPageLayout::Landscape, QMarginsF(), QPageLayout::Millimeter);
     // A printable disc's square is no paper of any list: taken as it is, never the nearest
     // standard size.
     const QPageSize size =
@@ -403,6 +432,11 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
             painter.setWorldTransform(label);
             PaintCropMarks(painter, size, bleed);
             painter.restore();
+        } else if (layout.cropMarks && layout.kind == LabelKind::Piece) {
+            painter.save();
+            painter.setWorldTransform(label);
+            PaintPieceMarks(painter, size, design.foldsMm);
+            painter.restore();
         }
     }
 
@@ -425,10 +459,19 @@ void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& 
     painter.restore();
 }
 
+SheetLayout LayoutAsPrinted(const SheetLayout& layout, const SheetChoice& choice,
+                            const SheetDesignSet& designs) {
+    // The piece is the format's: every design on a piece page has the same size.
+    QSizeF piecePx = designs.common.labelSizePx;
+    if (piecePx.isEmpty() && !designs.byPosition.isEmpty())
+        piecePx = designs.byPosition.cbegin()->labelSizePx;
+    return TurnedForPiece(WithRing(layout, choice.ring), piecePx * MmPerPixel);
+}
+
 void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const SheetChoice& choice,
                  const SheetDesignSet& designs, const imaging::RenderContext& context,
                  bool outlines) {
-    const SheetLayout layout = WithRing(unringed, choice.ring);
+    const SheetLayout layout = LayoutAsPrinted(unringed, choice, designs);
     QPainter painter;
     const QPointF shift = BeginOn(painter, device, layout);
     ShiftBy(painter, shift);
@@ -456,7 +499,7 @@ void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const S
 
 QImage RenderSheetPreview(const SheetLayout& unringed, const SheetChoice& choice,
                           const SheetDesignSet& designs, double dpi) {
-    const SheetLayout layout = WithRing(unringed, choice.ring);
+    const SheetLayout layout = LayoutAsPrinted(unringed, choice, designs);
     const QSize size = (layout.paperMm * dpi / basics::MillimetresPerInch).toSize();
     QImage image(size, QImage::Format_RGB32);
     // Whole dots per metre; the painter's scale comes from this, so keep both in step.

@@ -30,15 +30,18 @@ struct SheetCalibration {
     double scalePercent = 100;
 };
 
-// The design as the sheet painter sees it. `paint` draws the design frame (501 x 490) in
-// its own pixels, 1:1, on the painter it is given, for the render context it is given, and
-// may change that painter's state freely. `centrePx` is the label's centre in that frame (the
-// ring's centre, the insert's centre) and `labelSizePx` the label's extent there (the ring's outer
-// diameter, the insert's square): inserts use it for their crop marks, outline and bleed.
+// The design as the sheet painter sees it. `paint` draws the design frame (the format's
+// surface) in its own pixels, 1:1, on the painter it is given, for the render context it is
+// given, and may change that painter's state freely. `centrePx` is the label's centre in that
+// frame (the ring's centre, the insert's or the piece's centre) and `labelSizePx` the label's
+// extent there (the ring's outer diameter, the insert's square, the piece): inserts and pieces
+// use it for their crop marks, outline and bleed. `foldsMm`: where a case piece is folded, in
+// millimetres from its left edge, for its fold marks.
 struct SheetDesign {
     std::function<void(QPainter&, const imaging::RenderContext&)> paint;
     QPointF centrePx;
     QSizeF labelSizePx;
+    QList<double> foldsMm;
 };
 
 // The designs of a sheet: each position its own where `byPosition` has one, `common`
@@ -95,6 +98,11 @@ QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double g
 // Where ink goes on a label: its shape grown by its bleed (SheetBleedMm).
 QPainterPath InkShape(const SheetLayout& layout, QSizeF insertSizeMm);
 
+// The layout as a choice prints it: with the choice's printable ring, and a piece page
+// turned to landscape where the designs' piece fits it only so (TurnedForPiece).
+SheetLayout LayoutAsPrinted(const SheetLayout& layout, const SheetChoice& choice,
+                            const SheetDesignSet& designs);
+
 // The chosen positions as they print: `positions` itself, or every position when empty;
 // positions that the layout does not have are dropped.
 QList<int> EffectivePositions(const SheetLayout& layout, const QList<int>& positions);
@@ -114,14 +122,16 @@ QTransform DesignToPaperMm(const SheetLayout& layout, int position,
 // Paints one sheet on the painter's current page. The painter's origin must be the paper's
 // top-left corner (a printer at full page, a PDF writer without margins, an image of the
 // paper), its device's logical resolution giving the scale. Each chosen label gets the
-// design, clipped to its InkShape; crop marks where the layout asks for them.
+// design, clipped to its InkShape; crop marks where the layout asks for them, and on a
+// piece page fold marks at the piece's folds.
 // `outlines` adds the labels' die-cut outlines and numbers for previews: never print them.
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
                 const SheetCalibration& calibration, const SheetDesignSet& designs,
                 const imaging::RenderContext& context, bool outlines = false);
 
 // Prints `choice.sheets` pages of the layout on a printer, a PDF writer or a print
-// preview: sets the device's paper to the layout's (full page), paints and ends the job.
+// preview: sets the device's paper to the layout's as printed (LayoutAsPrinted; full page),
+// paints and ends the job.
 // A printable disc takes `choice.ring`, and a printer's disc-tray page size where it offers
 // one, the disc's centre on the page's. Throws basics::RuntimeError when the device cannot
 // be painted on.

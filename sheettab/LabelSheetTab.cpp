@@ -616,10 +616,13 @@ void LabelSheetTab::Refresh() {
     lblProblem_->setText(choice ? QString() : problem);
     lblProblem_->setVisible(!choice.has_value());
     preview_->setVisible(layout != nullptr);
-    if (layout && choice)
+    if (layout && choice) {
+        const SheetDesignSet designs = Designs();
+        const SheetLayout printed = LayoutAsPrinted(*layout, *choice, designs);
         preview_->Show(
-            RenderSheetPreview(*layout, *choice, Designs(), preview_->DotsPerInch(layout->paperMm)),
-            WithRing(*layout, choice->ring));
+            RenderSheetPreview(*layout, *choice, designs, preview_->DotsPerInch(printed.paperMm)),
+            printed);
+    }
 }
 
 void LabelSheetTab::showEvent(QShowEvent* event) {

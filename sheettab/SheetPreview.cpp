@@ -61,7 +61,9 @@ void SheetPreview::mousePressEvent(QMouseEvent* event) {
     // A click on a label picks it; on cut discs, only within the cut, where neighbours' discs
     // overlap.
     const QPainterPath label = output::LabelShape(layout_, {}, 0);
-    const double reach = layout_.kind == output::LabelKind::Insert     ? InsertPickRadiusMm
+    const bool cut =
+        layout_.kind == output::LabelKind::Insert || layout_.kind == output::LabelKind::Piece;
+    const double reach = cut                                           ? InsertPickRadiusMm
                          : layout_.kind == output::LabelKind::DiscTray ? layout_.discMm / 2
                                                                        : layout_.diameterMm / 2;
     for (int p = 1; p <= layout_.Positions(); ++p) {

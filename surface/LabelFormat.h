@@ -85,6 +85,8 @@ struct PieceGeometry {
 // Where a piece lies on its surface: this far from the surface's top-left corner, in pixels,
 // with as much again beyond its right and bottom edges.
 constexpr double PieceMarginPixels = 25;
+// How far a piece's background runs past its edges, for a print shop's bleed.
+constexpr double PieceBleedMm = 3;
 
 struct LabelFormatRecord {
     LabelFormat format;

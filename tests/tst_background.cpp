@@ -119,7 +119,7 @@ void TestBackground::pressOnSurface() {
     QCOMPARE(menus.size(), size_t(menu ? 1 : 0));
     if (menu) {
         QCOMPARE(menus[0].text, QStringLiteral("mnuBG"));
-        QCOMPARE(w.PopUp->mnuBG->actions().size(), 1);
+        QCOMPARE(w.PopUp->mnuBG->actions().first(), w.PopUp->mnuRemoveBG);
         QCOMPARE(w.PopUp->mnuRemoveBG->text(), QStringLiteral("Remove Background Picture"));
         QVERIFY(!handlesAtMenu);
     }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -15,9 +16,12 @@
 
 #include "basics/Units.h"
 #include "design/Document.h"
+#include "imaging/Picture.h"
+#include "kit/ElementTestKit.h"
 #include "kit/TestSupport.h"
 #include "output/Export.h"
 #include "output/Render.h"
+#include "output/SheetLayout.h"
 #include "surface/LabelFormat.h"
 #include "surface/LabelGeometry.h"
 #include "surface/LabelPictures.h"
@@ -205,6 +209,187 @@ private slots:
         QCOMPARE(off, 0);
     }
 
+    // A piece on plain paper, as `--sheet` and the print dialog print it: at true size in the
+    // page's middle, on the page turned to landscape where it fits only so; crop marks in line
+    // with its edges and fold marks in line with its folds, all outside it, 3 to 8 mm off; its
+    // background runs 2 mm past its edges and no further.
+    void piecesOnPlainPaper_data() {
+        QTest::addColumn<LabelFormat>("format");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("landscape");
+        for (const LabelFormat f : surface::PieceFormats) {
+            const bool lying = f != LabelFormat::TrayCard;
+            QTest::addRow("%s, A4", surface::FormatOf(f).name)
+                << f << QStringLiteral("A4 with crop marks") << lying;
+            QTest::addRow("%s, Letter", surface::FormatOf(f).name)
+                << f << QStringLiteral("US Letter with crop marks") << lying;
+        }
+    }
+    void piecesOnPlainPaper() {
+        QFETCH(LabelFormat, format);
+        QFETCH(QString, layout);
+        QFETCH(bool, landscape);
+        if (Tool("pdftoppm").isEmpty() || Tool("pdfinfo").isEmpty())
+            QSKIP("pdftoppm or pdfinfo (poppler-utils) is not installed");
+        const output::SheetLayoutSet set = output::LoadSheetLayouts(QString());
+        const output::SheetLayout* l = output::FindSheetLayout(set.layouts, layout);
+        QVERIFY(l);
+        QVERIFY(output::LayoutFitsFormat(*l, format));
+        for (const LabelFormat classic : surface::ClassicFormats)
+            QVERIFY(!output::LayoutFitsFormat(*l, classic));
+
+        design::Document doc;
+        doc.SetFormat(format);
+        doc.Surface.SetBackColor(0x00A0A0A0);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        output::ExportSheet(doc, pdf, layout, {});
+
+        const QSizeF paper = landscape ? l->paperMm.transposed() : l->paperMm;
+        const QSizeF page = PdfPageMm(pdf);
+        QVERIFY2(std::abs(page.width() - paper.width()) < HalfPointMm &&
+                     std::abs(page.height() - paper.height()) < HalfPointMm,
+                 qPrintable(QStringLiteral("%1 x %2 mm").arg(page.width()).arg(page.height())));
+        constexpr int Dpi = 400;
+        const QImage image = RenderPdf(pdf, Dpi);
+        QVERIFY(!image.isNull());
+        const auto px = [](double mm) { return int(std::floor(mm / 25.4 * Dpi)); };
+        const auto grey = [&](QPointF mm) { return qGray(image.pixel(px(mm.x()), px(mm.y()))); };
+        // The middle of the dark pixels within 2 mm of a point, in mm.
+        const auto mark = [&](QPointF aroundMm) -> std::optional<QPointF> {
+            double sx = 0, sy = 0, sw = 0;
+            for (int y = px(aroundMm.y() - 2); y <= px(aroundMm.y() + 2); ++y)
+                for (int x = px(aroundMm.x() - 2); x <= px(aroundMm.x() + 2); ++x) {
+                    if (!image.valid(x, y)) continue;
+                    const int v = qGray(image.pixel(x, y));
+                    if (v >= 100) continue;
+                    sx += (100 - v) * (x + 0.5);
+                    sy += (100 - v) * (y + 0.5);
+                    sw += 100 - v;
+                }
+            if (sw == 0) return std::nullopt;
+            return QPointF(sx, sy) / sw * (25.4 / Dpi);
+        };
+        const auto near = [](std::optional<QPointF> got, QPointF want) {
+            if (!got) return QStringLiteral("no mark near (%1, %2) mm").arg(want.x()).arg(want.y());
+            const QPointF d = *got - want;
+            if (std::hypot(d.x(), d.y()) <= 0.1) return QString();
+            return QStringLiteral("a mark at (%1, %2) mm, expected at (%3, %4) mm")
+                .arg(got->x(), 0, 'f', 3)
+                .arg(got->y(), 0, 'f', 3)
+                .arg(want.x())
+                .arg(want.y());
+        };
+
+        const surface::PieceGeometry& g = surface::FormatOf(format).piece;
+        const QRectF piece(
+            QPointF((paper.width() - g.widthMm) / 2, (paper.height() - g.heightMm) / 2),
+            QSizeF(g.widthMm, g.heightMm));
+        constexpr double MarkMiddle = 3 + 5.0 / 2;
+        // The marks above and below the corners and folds say where the left and right edges
+        // and the folds are; those beside the corners, where the paper has room, where the
+        // top and bottom edges are.
+        QList<double> across = {piece.left(), piece.right()};
+        for (int i = 0; i < g.foldCount; ++i) across << piece.left() + g.foldsMm[i];
+        for (const double x : across)
+            for (const QPointF want :
+                 {QPointF(x, piece.top() - MarkMiddle), QPointF(x, piece.bottom() + MarkMiddle)}) {
+                const QString off = near(mark(want), want);
+                QVERIFY2(off.isEmpty(), qPrintable(off));
+            }
+        if (piece.left() >= 3 + 5 + 0.5)
+            for (const QPointF want : {QPointF(piece.left() - MarkMiddle, piece.top()),
+                                       QPointF(piece.right() + MarkMiddle, piece.bottom())}) {
+                const QString off = near(mark(want), want);
+                QVERIFY2(off.isEmpty(), qPrintable(off));
+            }
+        // The background to 2 mm past the edges, white beyond, where the marks do not reach.
+        const QPointF middle = piece.center();
+        for (const double x : {piece.left() + 0.3, piece.left() - 1.7, piece.right() + 1.7})
+            QVERIFY2(std::abs(grey({x, middle.y()}) - 160) <= 3, qPrintable(QString::number(x)));
+        for (const double x : {piece.left() - 2.3, piece.right() + 2.3})
+            QCOMPARE(grey({x, middle.y()}), 255);
+        QCOMPARE(grey({piece.left(), piece.top() - 2.5}), 255);
+        // No mark on the piece.
+        int dark = 0;
+        for (int y = px(piece.top()) + 2; y < px(piece.bottom()) - 2; ++y)
+            for (int x = px(piece.left()) + 2; x < px(piece.right()) - 2; ++x)
+                dark += qGray(image.pixel(x, y)) < 150;
+        QCOMPARE(dark, 0);
+    }
+
+    // A piece's background picture covers the piece and its bleed, its proportions kept,
+    // whatever its own size: a picture wider than the piece is cut at its sides, one
+    // narrower at its top and bottom. A classic format keeps it at its own size at the
+    // surface's corner.
+    void backgroundPictureCoversThePiece_data() {
+        QTest::addColumn<LabelFormat>("format");
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("Tray Card, small and wide") << LabelFormat::TrayCard << QSize(90, 30);
+        QTest::newRow("DVD Cover, large and tall") << LabelFormat::DvdCover << QSize(900, 1400);
+        QTest::newRow("Standard") << LabelFormat::Standard << QSize(90, 30);
+    }
+    void backgroundPictureCoversThePiece() {
+        QFETCH(LabelFormat, format);
+        QFETCH(QSize, picture);
+        design::Document doc;
+        doc.SetFormat(format);
+        doc.Surface.SetBackColor(basics::White);
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(QColor(0, 0, 200));
+        // A red frame two pixels wide: where the picture's edges land.
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 0, 0));
+        p.drawRect(image.rect());
+        p.setBrush(QColor(0, 0, 200));
+        p.drawRect(image.rect().adjusted(2, 2, -2, -2));
+        p.end();
+        doc.Surface.SetPicture(imaging::Picture(image));
+        // The design itself, as the screen and the piece's pages show it: no label edge
+        // whitens its outside.
+        QImage out(surface::SurfaceRectOf(format).size(), QImage::Format_RGB32);
+        QPainter painter(&out);
+        output::Render(painter, doc, out.rect(), {.target = imaging::RenderTarget::Bitmap},
+                       {.labelEdges = false});
+        painter.end();
+        const auto blue = [&](QPointF at) {
+            const QRgb c = out.pixel(at.toPoint());
+            return qBlue(c) > 150 && qRed(c) < 60;
+        };
+        if (!surface::IsPiece(format)) {
+            QVERIFY(blue(QPointF(picture.width() / 2, picture.height() / 2)));
+            QCOMPARE(out.pixel(picture.width() + 3, picture.height() / 2) | 0xFF000000u,
+                     qRgb(255, 255, 255));
+            return;
+        }
+        const double bleed = surface::PieceBleedMm / basics::MillimetresPerPixel;
+        const QRectF piece = surface::FormatOf(format).PieceRect();
+        const QRectF covered = piece.adjusted(-bleed, -bleed, bleed, bleed);
+        // The piece and its bleed in the picture to the last pixel; outside it the back
+        // colour.
+        const auto painted = [&](QPointF at) { return qGreen(out.pixel(at.toPoint())) < 80; };
+        for (const QPointF at :
+             {covered.topLeft() + QPointF(1, 1), covered.bottomRight() - QPointF(1, 1),
+              QPointF(covered.left() + 1, covered.bottom() - 1),
+              QPointF(covered.right() - 1, covered.top() + 1), piece.center()})
+            QVERIFY2(painted(at), qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
+        QVERIFY(blue(piece.center()));
+        for (const QPointF at :
+             {covered.topLeft() - QPointF(3, 3), covered.bottomRight() + QPointF(2, 2)})
+            QCOMPARE(out.pixel(at.toPoint()) | 0xFF000000u, qRgb(255, 255, 255));
+        // Scaled to cover, proportions kept: one pair of opposite edges of the picture meets
+        // the covered frame (the red frame shows there), the other is cut away.
+        const bool wider =
+            double(picture.width()) / picture.height() > covered.width() / covered.height();
+        const QPointF edge = wider ? QPointF(covered.center().x(), covered.top() + 0.5)
+                                   : QPointF(covered.left() + 0.5, covered.center().y());
+        const QPointF cut = wider ? QPointF(covered.left() + 0.5, covered.center().y())
+                                  : QPointF(covered.center().x(), covered.top() + 0.5);
+        QVERIFY(qRed(out.pixel(edge.toPoint())) > 120);
+        QVERIFY(blue(cut));
+    }
+
     // The guides are the screen's: the classic bitmap of a piece shows the back colour on the
     // folds, the screen's drawing shows the guide there.
     void guidesStayOnTheScreen() {
@@ -254,9 +439,13 @@ private slots:
             QVERIFY(!o->isChecked());
         QVERIFY(entry->isChecked());
         const QSize surface = surface::SurfaceRectOf(format).size();
-        QCOMPARE(w.picBG->size(), surface);
-        QCOMPARE(w.width(), classicWindow.width() + surface.width() - 501);
-        QCOMPARE(w.height(), classicWindow.height() + surface.height() - 490);
+        // The surface at its zoom (ZoomFollowsTheScreen), the window around it, never narrower
+        // than the classic window.
+        const double zoom = w.SurfaceZoom();
+        const QSize shown(qRound(surface.width() * zoom), qRound(surface.height() * zoom));
+        QCOMPARE(w.picBG->size(), shown);
+        QCOMPARE(w.width(), classicWindow.width() + std::max(0, shown.width() - 501));
+        QCOMPARE(w.height(), classicWindow.height() + shown.height() - 490);
         for (forms::PictureBox* m : w.Masks()) QVERIFY(!m->isVisible());
         QVERIFY(w.VisiblePrintMask()->isVisible());
         QCOMPARE(w.imgTMP.Handle(), surface::Overlay(format).Handle());
@@ -290,7 +479,65 @@ private slots:
         w.Redo();
         QCOMPARE(w.Doc.Format, format);
         QVERIFY(!w.Option1->isChecked());
+        QCOMPARE(w.picBG->size(), shown);
+    }
+
+    // Each format opens at its zoom: the classic ones at 100 %, a piece at 100 % where the
+    // window then fits the screen, else as large as fits. Ctrl+plus and Ctrl+minus step by a
+    // quarter, Ctrl+0 goes back to 100 %; the design is untouched, the surface still hits
+    // its elements under the pointer, and another format starts at its own zoom again.
+    void zoomFollowsTheScreen_data() {
+        QTest::addColumn<LabelFormat>("format");
+        for (const LabelFormat f : surface::AllLabelFormats)
+            QTest::newRow(surface::FormatOf(f).name) << f;
+    }
+    void zoomFollowsTheScreen() {
+        QFETCH(LabelFormat, format);
+        LoadedWindow t;
+        frmLabel& w = t.w();
+        QVERIFY(kit::Activate(t));
+        const QSize classicWindow = w.frameGeometry().size();
+        w.SelectFormat(format);
+        const QSize surface = surface::SurfaceRectOf(format).size();
+        const QRect screen = w.screen()->availableGeometry();
+        const QSize around = classicWindow - QSize(501, 490);
+        const double fit = std::min(double(screen.width() - around.width()) / surface.width(),
+                                    double(screen.height() - around.height()) / surface.height());
+        const double opening = surface::IsPiece(format) ? std::min(1.0, fit) : 1.0;
+        QVERIFY2(std::abs(w.SurfaceZoom() - opening) < 1e-9,
+                 qPrintable(QStringLiteral("%1, expected %2").arg(w.SurfaceZoom()).arg(opening)));
+        if (surface::IsPiece(format)) QVERIFY(screen.contains(w.frameGeometry()));
+
+        // An element under the pointer at any zoom.
+        w.InsertText();
+        const forms::Label& text = w.lblCD(1);
+        const QPointF middle((text.Left() + text.Width() / 2) / basics::TwipsPerPixel,
+                             (text.Top() + text.Height() / 2) / basics::TwipsPerPixel);
+        const auto zoomBy = [&](Qt::Key key) {
+            QTest::keyClick(w.windowHandle(), key, Qt::ControlModifier);
+        };
+        zoomBy(Qt::Key_Plus);
+        QVERIFY(std::abs(w.SurfaceZoom() - opening * 1.25) < 1e-9);
+        QCOMPARE(w.picBG->size(), QSize(qRound(surface.width() * w.SurfaceZoom()),
+                                        qRound(surface.height() * w.SurfaceZoom())));
+        QCOMPARE(t.WidgetAt(t.SurfacePoint(middle)), static_cast<QWidget*>(w.picBG));
+        QVERIFY(w.Doc.Surface.HitTest(middle) != nullptr);
+        zoomBy(Qt::Key_Minus);
+        zoomBy(Qt::Key_Minus);
+        QVERIFY(std::abs(w.SurfaceZoom() - opening / 1.25) < 1e-9);
+        zoomBy(Qt::Key_0);
+        QCOMPARE(w.SurfaceZoom(), 1.0);
         QCOMPARE(w.picBG->size(), surface);
+        QVERIFY(std::abs(text.Left() + text.Width() / 2 - middle.x() * basics::TwipsPerPixel) <
+                0.01);
+        QVERIFY(w.Doc.Format == format);
+
+        // Another format opens at its own zoom again.
+        zoomBy(Qt::Key_Minus);
+        QCOMPARE(w.SurfaceZoom(), 0.8);
+        w.SelectFormat(format == LabelFormat::Standard ? LabelFormat::JewelCase
+                                                       : LabelFormat::Standard);
+        QCOMPARE(w.SurfaceZoom(), 1.0);
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "kit/TestSupport.h"
 #include "window/frmPopUp.h"
@@ -145,7 +146,10 @@ private slots:
         QCOMPARE(entries(p.mnuImage.get()),
                  QStringList({"Original Size", "Stretch", "Max. Width", "Max. Height", "-",
                               "Bring to Front", "Bring to Back", "-", "Remove"}));
-        QCOMPARE(entries(p.mnuBG.get()), QStringList({"Remove Background Picture"}));
+        // The surface's menu as it always was, then the case pieces' menu.
+        QCOMPARE(entries(p.mnuBG.get()),
+                 QStringList({"Remove Background Picture", "-", "Case Pieces"}));
+        QCOMPARE(p.mnuBG->actions().last()->menu(), t.w().PieceFormats->menu());
         for (QAction* a : {p.mnuOriginal, p.mnuStretch, p.mnuMaxWidth, p.mnuMaxHeight})
             QVERIFY(!a->isChecked());
     }

@@ -81,6 +81,9 @@ const QList<KnownLayout> Known = {
     {"A4, case insert", 210, 297, 0, 0, {{105, 148.5}}},
     {"Letter, case insert", 215.9, 279.4, 0, 0, {{107.95, 139.7}}},
 };
+// The case pieces' plain pages, which follow them in the file (measured in tst_formats).
+const QStringList PiecePages = {QStringLiteral("A4 with crop marks"),
+                                QStringLiteral("US Letter with crop marks")};
 
 // The test design: the frame in mid grey (so the bleed and its limit show), a dot 100
 // pixels left of the label's centre and one 100 pixels right of it (so the centre, true
@@ -274,6 +277,7 @@ void TestSheets::builtInLayouts() {
     QVERIFY2(set.error.isEmpty(), qPrintable(set.error));
     QStringList names;
     for (const KnownLayout& k : Known) names.append(QString::fromLatin1(k.name));
+    names << PiecePages;
     names << QStringLiteral("Printable disc, 120 mm (disc tray)")
           << QStringLiteral("Printable disc, 80 mm (disc tray)");
     QCOMPARE(SheetLayoutNames(set.layouts), names);
@@ -448,6 +452,7 @@ void TestSheets::userFileAddsAndReplaces() {
     QVERIFY2(set.error.isEmpty(), qPrintable(set.error));
     QStringList names;
     for (const KnownLayout& k : Known) names.append(QString::fromLatin1(k.name));
+    names << PiecePages;
     names << QStringLiteral("Printable disc, 120 mm (disc tray)")
           << QStringLiteral("Printable disc, 80 mm (disc tray)");
     names.append(QStringLiteral("Custom, 4 discs"));
@@ -506,7 +511,7 @@ void TestSheets::badUserFile_data() {
         << QStringLiteral("\"hole\" must be smaller than its \"diameter\"");
     QTest::newRow("kind unknown")
         << layout(R"("paper": "A4", "label": {"kind": "square"}, "centres": [[100, 100]])")
-        << QStringLiteral("\"kind\" must be \"disc\" or \"insert\"");
+        << QStringLiteral("\"kind\" must be \"disc\", \"insert\" or \"piece\"");
     QTest::newRow("misspelt key") << layout(good + R"(, "centers": [[100, 100]])")
                                   << QStringLiteral("it has an unknown key \"centers\"");
     QTest::newRow("neither centres nor grid")
@@ -553,7 +558,7 @@ void TestSheets::badUserFile() {
         set.error.startsWith(QStringLiteral("The label sheet file '%1' was not read: ").arg(path)),
         qPrintable(set.error));
     QVERIFY2(set.error.contains(cause), qPrintable(set.error));
-    QCOMPARE(set.layouts.size(), Known.size() + 2);  // and the printable discs
+    QCOMPARE(set.layouts.size(), Known.size() + PiecePages.size() + 2);  // with the printable discs
 }
 
 void TestSheets::fitByFormat_data() {

@@ -219,6 +219,7 @@ void frmLabel::CreateToolbars() {
     PieceFormats->setArrowType(Qt::DownArrow);
     auto* pieces = new QMenu(PieceFormats);
     pieces->setObjectName(QStringLiteral("mnuPieceFormats"));
+    pieces->setTitle(QStringLiteral("Case Pieces"));
     for (const LabelFormat format : surface::PieceFormats) {
         QAction* action = pieces->addAction(QString::fromLatin1(surface::FormatOf(format).name));
         action->setObjectName(QStringLiteral("mnuPiece%1").arg(int(format)));
@@ -275,6 +276,11 @@ void frmLabel::BindEvents() {
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this,
                 [this, h = handler] { RunHandler([&] { (this->*h)(); }); });
+
+    // In the classic window the piece menu's button has hardly any room at the toolbar's
+    // end: the surface's menu offers the same menu after its own entry.
+    PopUp->mnuBG->addSeparator();
+    PopUp->mnuBG->addMenu(PieceFormats->menu());
 }
 
 bool frmLabel::Form_Load() {

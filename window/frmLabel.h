@@ -137,6 +137,13 @@ public:
     // Makes the controls show the document's format: option buttons, piece menu, masks,
     // overlay, the surface's and the window's size.
     void ShowFormat();
+    // The surface's zoom (Ctrl+plus, Ctrl+minus, Ctrl+0): a case piece too large for the
+    // screen is shown smaller to fit, every other format at 100 %, until the user zooms; a
+    // new format starts over.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomActualSize();
+    double SurfaceZoom() const { return picBG->Zoom(); }
     // A mask over the surface: a format's template picture with its window cut to the label.
     static forms::PictureBox* MakeMask(QWidget* parent, const QString& name,
                                        surface::LabelFormat format, surface::Template which);
@@ -298,6 +305,9 @@ private:
     std::array<PieceMasks, surface::PieceFormatCount> pieceMasks_{};
     PieceMasks& PieceMasksOf(surface::LabelFormat format);
     static constexpr double MarginTwips = 50;
+    double userZoom_ = 0;  // 0: as the format and the screen decide
+    surface::LabelFormat shownFormat_ = surface::LabelFormat::Standard;
+    double FittingZoom() const;
     void BindEvents();
     void CreateOpenCommands();  // frmLabel_OpenDesign.cpp
     void LoadSteps();

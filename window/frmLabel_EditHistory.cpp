@@ -45,7 +45,8 @@ bool frmLabel::eventFilter(QObject* watched, QEvent* event) {
                 // The same hit test the surface routes the press by: the element it reaches
                 // is the one Delete and the arrow keys act on from now on.
                 const auto* press = static_cast<QMouseEvent*>(event);
-                if (const auto element = Doc.Find(Doc.Surface.HitTest(press->position())))
+                if (const auto element =
+                        Doc.Find(Doc.Surface.HitTest(press->position() / picBG->Zoom())))
                     std::visit([this]<class Control>(
                                    Control*) { LastPressed = design::KindOfControl<Control>{}; },
                                *element);

@@ -9,11 +9,13 @@
 #include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "basics/Units.h"
 #include "sheettab/StockGuide.h"
 #include "surface/LabelFormat.h"
 #include "surface/LabelPictures.h"
+#include "surface/SurfaceGeometry.h"
 #include "window/frmLabel.h"
 
 using namespace basics;
@@ -59,6 +61,9 @@ void frmLabel::SelectFormat(surface::LabelFormat format) {
 
 void frmLabel::ShowFormat() {
     const surface::LabelFormat format = Doc.Format;
+    // A new format opens at its own zoom, not at the one chosen for the last.
+    if (format != shownFormat_) userZoom_ = 0;
+    shownFormat_ = format;
     const bool piece = surface::IsPiece(format);
     const FormatControls* chosen = piece ? nullptr : &Formats[int(format)];
     PieceMasks* masks = piece ? &PieceMasksOf(format) : nullptr;
@@ -107,17 +112,63 @@ frmLabel::PieceMasks& frmLabel::PieceMasksOf(surface::LabelFormat format) {
     m.screen = MakeMask(this, QStringLiteral("picMain") + name, format, surface::Template::Screen);
     m.print->MoveTwips(0, 0);
     m.screen->Events.Click = [this](int16_t) { ShowMove(elements::selection::None); };
+    // Shaped at 1, as its picture is; then shown at the surface's zoom.
+    const double zoom = picBG->Zoom();
+    picBG->SetZoom(1);
     for (PictureBox* mask : {m.print, m.screen}) {
         mask->setFocusPolicy(Qt::NoFocus);
         if (Shaper) Shaper->ShapeMe(Black, clsTransForm::ScanRows, nullptr, mask);
     }
+    picBG->SetZoom(zoom);
+    m.screen->SetZoom(zoom);
     return m;
+}
+
+namespace {
+
+constexpr double ZoomStep = 1.25;
+constexpr double LeastZoom = 0.2;
+constexpr double MostZoom = 4;
+
+}  // namespace
+
+void frmLabel::ZoomIn() {
+    userZoom_ = std::min(MostZoom, SurfaceZoom() * ZoomStep);
+    LayOutSurface();
+}
+
+void frmLabel::ZoomOut() {
+    userZoom_ = std::max(LeastZoom, SurfaceZoom() / ZoomStep);
+    LayOutSurface();
+}
+
+void frmLabel::ZoomActualSize() {
+    userZoom_ = 1;
+    LayOutSurface();
+}
+
+double frmLabel::FittingZoom() const {
+    if (!surface::IsPiece(Doc.Format)) return 1;
+    const QScreen* screen = this->screen();
+    if (!screen) return 1;
+    // The window's frame, the toolbar and the margins stand around the surface whatever its
+    // zoom.
+    const QSize surface = surface::SurfaceRectOf(Doc.Format).size();
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const int aroundX = 2 * TwipsToPixels(MarginTwips) + frame.width();
+    const int aroundY =
+        Toolbar1->y() + Toolbar1->height() + 2 * TwipsToPixels(MarginTwips) + frame.height();
+    const double fit = std::min(double(available.width() - aroundX) / surface.width(),
+                                double(available.height() - aroundY) / surface.height());
+    return std::clamp(fit, LeastZoom, 1.0);
 }
 
 void frmLabel::LayOutSurface() {
     const QSize surface = surface::SurfaceRectOf(Doc.Format).size();
     const double widthTwips = PixelsToTwips(surface.width());
     const double heightTwips = PixelsToTwips(surface.height());
+    const double zoom = userZoom_ > 0 ? userZoom_ : FittingZoom();
 
     // The window's client area holds the toolbar, the margins and the surface; it grows
     // with the toolbar's real height.
@@ -126,10 +177,18 @@ void frmLabel::LayOutSurface() {
     const double surfaceTop = toolbarHeight + toolbarTop + MarginTwips;
     if (picBG->WidthTwips() != widthTwips || picBG->HeightTwips() != heightTwips)
         picBG->SetSizeTwips(widthTwips, heightTwips);
+    picBG->SetZoom(zoom);
     picBG->MoveTwips(MarginTwips, surfaceTop);
+    for (PictureBox* mask : {picMain, picMainJewel, picMainMini, picMainJewelMini})
+        mask->SetZoom(zoom);
+    for (const PieceMasks& m : pieceMasks_)
+        if (m.screen) m.screen->SetZoom(zoom);
+    // Never narrower than the classic window, so that the toolbar keeps its room.
     const QSize client(
-        TwipsToPixels(MarginTwips) + TwipsToPixels(widthTwips) + TwipsToPixels(MarginTwips),
-        TwipsToPixels(surfaceTop) + TwipsToPixels(heightTwips) + TwipsToPixels(MarginTwips));
+        std::max(TwipsToPixels(MarginTwips) + picBG->width() + TwipsToPixels(MarginTwips),
+                 TwipsToPixels(MarginTwips) + TwipsToPixels(surface::SurfaceWidthTwips) +
+                     TwipsToPixels(MarginTwips)),
+        TwipsToPixels(surfaceTop) + picBG->height() + TwipsToPixels(MarginTwips));
     if (size() != client || minimumSize() != client || maximumSize() != client)
         setFixedSize(client);
     if (Toolbar1->width() != client.width()) Toolbar1->resize(client.width(), Toolbar1->height());

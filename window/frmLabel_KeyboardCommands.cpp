@@ -55,6 +55,13 @@ void frmLabel::CreateKeyCommands() {
         add(QKeySequence::keyBindings(standard), QStringLiteral("key") + k.mid(1),
             [this, k] { Toolbar1_ButtonClick(k); });
     }
+    // The surface's zoom; nothing of the design changes.
+    add(QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        QStringLiteral("keyZoomIn"), [this] { ZoomIn(); });
+    add(QKeySequence::keyBindings(QKeySequence::ZoomOut), QStringLiteral("keyZoomOut"),
+        [this] { ZoomOut(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, QStringLiteral("keyZoomActualSize"),
+        [this] { ZoomActualSize(); });
     // A new track list, and its dialog.
     add({QKeySequence(Qt::CTRL | Qt::Key_L)}, QStringLiteral("keyTrackList"),
         [this] { TrackLists->InsertTrackList(); });

@@ -39,7 +39,8 @@ LoadedWindow::LoadedWindow() {
 LoadedWindow::~LoadedWindow() = default;
 
 QPoint LoadedWindow::SurfacePoint(QPointF surfacePixel) const {
-    return window_->picBG->mapTo(window_.get(), surfacePixel.toPoint());
+    // The surface shows its pixels zoomed (1 unless the user or a large piece zoomed it).
+    return window_->picBG->mapTo(window_.get(), (surfacePixel * window_->picBG->Zoom()).toPoint());
 }
 
 void LoadedWindow::Press(QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
