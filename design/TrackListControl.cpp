@@ -1,6 +1,7 @@
 #include "design/TrackListControl.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "basics/Units.h"
 #include "forms/Canvas.h"
@@ -71,6 +72,7 @@ void TrackListControl::SetFont(const QFont& font) {
 void TrackListControl::SetForeColor(OleColor color) {
     if (color == foreColor_) return;
     foreColor_ = color;
+    screenLines_ = QImage();
     Invalidate();
 }
 
@@ -136,6 +138,7 @@ TrackLayoutInput TrackListControl::Input() const {
 void TrackListControl::Relayout() {
     Invalidate();
     laid_ = LayoutTracks(Input());
+    screenLines_ = QImage();
     // The frame is the box, or in the ring the lines' bounds.
     settingFrame_ = true;
     if (InRing()) {
@@ -163,8 +166,14 @@ void TrackListControl::FrameChanged() {
     if (resized) Relayout();
 }
 
+double TrackListControl::Overhang() const {
+    return laid_.pixelSize / 2.0 + 2;
+}
+
+// Glyphs may stand out of their lines, and what they leave behind must be repainted too.
 QRectF TrackListControl::PaintRect() const {
-    return PixelRect();
+    const double o = Overhang();
+    return PixelRect().adjusted(-o, -o, o, o);
 }
 
 bool TrackListControl::HitTest(const QPointF& pixel) const {
@@ -176,21 +185,30 @@ bool TrackListControl::HitTest(const QPointF& pixel) const {
     return false;
 }
 
-void TrackListControl::Paint(QPainter& painter, const RenderContext&) const {
+void TrackListControl::Paint(QPainter& painter, const RenderContext& context) const {
     if (laid_.lines.empty()) return;
+    if (context.target == RenderTarget::Screen && PaintFromCache(painter)) return;
+    // A repaint of a small part of the surface (a drag beside the list) draws only the lines
+    // there.
+    PaintLines(painter, Origin(), painter.hasClipping() ? painter.clipBoundingRect() : QRectF());
+}
+
+QPointF TrackListControl::Origin() const {
+    return InRing() ? QPointF() : PixelRect().topLeft();
+}
+
+void TrackListControl::PaintLines(QPainter& painter, QPointF origin, const QRectF& clip) const {
     painter.save();
-    if (!InRing()) painter.translate(PixelRect().topLeft());
+    painter.translate(origin);
     painter.setPen(ToQColor(foreColor_));
     QFont font = TrackFont(font_, laid_.pixelSize);
     QFont bold = font;
     bold.setBold(true);
-    // A repaint of a small part of the surface (a drag beside the list) draws only the lines
-    // there; a glyph may stand out of its line's rectangle by a few pixels.
-    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
-    const double overhang = laid_.pixelSize / 2.0 + 2;
+    const double overhang = Overhang();
+    const QRectF within = clip.isNull() ? QRectF() : clip.translated(-origin);
     for (const TrackLine& line : laid_.lines) {
-        if (!clip.isNull() &&
-            !clip.intersects(line.rect.adjusted(-overhang, -overhang, overhang, overhang)))
+        if (!within.isNull() &&
+            !within.intersects(line.rect.adjusted(-overhang, -overhang, overhang, overhang)))
             continue;
         painter.setFont(line.bold ? bold : font);
         const int align = (line.align == TrackLine::Align::Left    ? Qt::AlignLeft
@@ -200,6 +218,42 @@ void TrackListControl::Paint(QPainter& painter, const RenderContext&) const {
         painter.drawText(line.rect, align, line.text);
     }
     painter.restore();
+}
+
+bool TrackListControl::PaintFromCache(QPainter& painter) const {
+    // Only under a plain scale (the screen's pixel ratio, the zoom) do the picture's pixels
+    // fall on the screen's.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0)
+        return false;
+    const double scale = device.m11();
+    // Where the lines' origin falls among the device's pixels: the picture holds the lines
+    // drawn at that same fraction of a pixel, so that it shows what drawing them there gives.
+    const QPointF at = device.map(Origin());
+    const QPoint base(int(std::floor(at.x())), int(std::floor(at.y())));
+    const QPointF phase = at - QPointF(base);
+    const double o = Overhang();
+    const QRectF extent = laid_.bounds.adjusted(-o, -o, o, o);
+    const QRect pixels =
+        QRectF(extent.topLeft() * scale + phase, extent.size() * scale).toAlignedRect();
+    if (pixels.isEmpty()) return true;
+    if (screenLines_.isNull() || screenLinesScale_ != scale || screenLinesPhase_ != phase ||
+        screenLinesPixels_ != pixels) {
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.translate(phase - QPointF(pixels.topLeft()));
+        p.scale(scale, scale);
+        PaintLines(p, QPointF(), QRectF());
+        p.end();
+        image.setDevicePixelRatio(scale);
+        screenLines_ = std::move(image);
+        screenLinesScale_ = scale;
+        screenLinesPhase_ = phase;
+        screenLinesPixels_ = pixels;
+    }
+    painter.drawImage(device.inverted().map(QPointF(base + pixels.topLeft())), screenLines_);
+    return true;
 }
 
 QString TrackListControl::ToolTip() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <memory>
@@ -80,6 +81,16 @@ protected:
 private:
     void Relayout();
     TrackLayoutInput Input() const;
+    // How far a glyph may stand out of its line's rectangle, in pixels.
+    double Overhang() const;
+    // Where the lines' coordinates start: the box's corner, or the container's in the ring.
+    QPointF Origin() const;
+    // The lines drawn on `painter` from `origin`, those outside `clip` (when not null) left out.
+    void PaintLines(QPainter& painter, QPointF origin, const QRectF& clip) const;
+    // The lines drawn on the screen from a picture of them kept at the screen's scale, so that
+    // a drag of the box, which repaints it at every step, does not shape every row again.
+    // False, having drawn nothing, where the picture's pixels would not fall on the screen's.
+    bool PaintFromCache(QPainter& painter) const;
 
     tracks::TrackList list_;
     QFont font_;
@@ -95,6 +106,12 @@ private:
     // container in the ring.
     TrackLayoutResult laid_;
     bool settingFrame_ = false;
+    // The screen's picture of the lines (only ever touched on the screen's thread): emptied by
+    // every new layout or colour, made again at the next screen paint.
+    mutable QImage screenLines_;
+    mutable double screenLinesScale_ = 0;
+    mutable QPointF screenLinesPhase_;
+    mutable QRect screenLinesPixels_;
 };
 
 }  // namespace design

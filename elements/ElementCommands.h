@@ -9,6 +9,7 @@
 #include "design/Document.h"
 #include "elements/CommandHost.h"
 #include "elements/InsertSlot.h"
+#include "forms/CommonDialog.h"
 #include "forms/WindowlessControl.h"
 
 namespace elements {
@@ -32,6 +33,21 @@ typename Kind::Control& Current(design::Document& doc) {
 inline void DragStep(forms::WindowlessControl& e, const DragState& drag, double X, double Y) {
     e.Move(e.Left() + X - drag.DragX, e.Top());
     e.Move(e.Left(), e.Top() + Y - drag.DragY);
+}
+
+// Opens the font dialog on an element's font and colour; the choice is left in the dialog's
+// fields. Every kind with a font names its parts alike. Throws as ShowFont does on Cancel.
+template <class Control>
+void AskFont(forms::CommonDialog& dialog, const Control& e) {
+    dialog.Flags = forms::cf::Both | forms::cf::Effects;
+    dialog.FontName = e.FontName();
+    dialog.FontSize = e.FontSize();
+    dialog.FontBold = e.FontBold();
+    dialog.FontItalic = e.FontItalic();
+    dialog.FontStrikethru = e.FontStrikethru();
+    dialog.FontUnderline = e.FontUnderline();
+    dialog.Color = e.ForeColor();
+    dialog.ShowFont();
 }
 
 template <class Kind>

@@ -188,18 +188,7 @@ void TextElements::CloseEditor() {
 void TextElements::ChangeFont(CommonDialog& CMDlgMain) {
     // Whatever goes wrong, the command ends quietly and keeps what was already applied.
     try {
-        CMDlgMain.Flags = cf::Both | cf::Effects;
-        {
-            const Label& e = doc_.lblCD(doc_.State.SelectedLabel);
-            CMDlgMain.FontName = e.FontName();
-            CMDlgMain.FontSize = e.FontSize();
-            CMDlgMain.FontBold = e.FontBold();
-            CMDlgMain.FontItalic = e.FontItalic();
-            CMDlgMain.FontStrikethru = e.FontStrikethru();
-            CMDlgMain.FontUnderline = e.FontUnderline();
-            CMDlgMain.Color = e.ForeColor();
-        }
-        CMDlgMain.ShowFont();
+        AskFont(CMDlgMain, doc_.lblCD(doc_.State.SelectedLabel));
         Label& e = doc_.lblCD(doc_.State.SelectedLabel);
         e.SetFontName(CMDlgMain.FontName);
         e.SetFontSize(CMDlgMain.FontSize);

@@ -161,18 +161,7 @@ void TrackListElements::EditTrackList() {
 void TrackListElements::ChangeFont(CommonDialog& CMDlgMain) {
     // As a caption's: whatever goes wrong, the command ends quietly.
     try {
-        CMDlgMain.Flags = cf::Both | cf::Effects;
-        {
-            const TrackListControl& e = Current<TrackListKind>(doc_);
-            CMDlgMain.FontName = e.FontName();
-            CMDlgMain.FontSize = e.FontSize();
-            CMDlgMain.FontBold = e.FontBold();
-            CMDlgMain.FontItalic = e.FontItalic();
-            CMDlgMain.FontStrikethru = e.FontStrikethru();
-            CMDlgMain.FontUnderline = e.FontUnderline();
-            CMDlgMain.Color = e.ForeColor();
-        }
-        CMDlgMain.ShowFont();
+        AskFont(CMDlgMain, Current<TrackListKind>(doc_));
         TrackListControl& e = Current<TrackListKind>(doc_);
         QFont font = e.Font();
         font.setFamily(CMDlgMain.FontName);

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +23,13 @@ TextShape InPixels(TextShape shape) {
     shape.radius /= TwipsPerPixel;
     shape.spacing /= TwipsPerPixel;
     return shape;
+}
+
+// A caption a static text lays out as a painter draws it: one line with no tabs, which each
+// of them treats in its own way.
+bool PlainLine(const QString& caption) {
+    return std::none_of(caption.begin(), caption.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
 double Finite(double value, double fallback) {
@@ -80,6 +88,7 @@ void Label::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     Invalidate();
     caption_ = caption;
+    screenCaptionReady_ = false;
     Reshape();
     Refit();
 }
@@ -99,6 +108,7 @@ void Label::SetFont(const QFont& font) {
     font_ = font;
     layoutFont_ = LayoutFont(font_);
     ascent_ = QFontMetricsF(layoutFont_).ascent();
+    screenCaptionReady_ = false;
     Reshape();
     Refit();
 }
@@ -248,6 +258,17 @@ void Label::Paint(QPainter& painter, const RenderContext& context) const {
         return;
     painter.setFont(layoutFont_);
     painter.setPen(ToQColor(foreColor_));
+    if (context.target == RenderTarget::Screen && text == caption_ && PlainLine(caption_)) {
+        if (!screenCaptionReady_) {
+            screenCaption_.setText(caption_);
+            screenCaption_.setTextFormat(Qt::PlainText);
+            screenCaption_.setPerformanceHint(QStaticText::AggressiveCaching);
+            screenCaption_.prepare(QTransform(), layoutFont_);
+            screenCaptionReady_ = true;
+        }
+        painter.drawStaticText(frame.topLeft(), screenCaption_);
+        return;
+    }
     painter.drawText(baseline, text);
 }
 

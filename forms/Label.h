@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <memory>
 
@@ -111,6 +112,11 @@ private:
     // The font as laid out and its ascent, kept with the font: painting needs both often.
     QFont layoutFont_ = LayoutFont(font_);
     double ascent_ = 0;
+    // The caption laid out once for the screen, where a drag repaints it at every step: made
+    // at the first screen paint after the caption or its font changed (the screen's thread
+    // only).
+    mutable QStaticText screenCaption_;
+    mutable bool screenCaptionReady_ = false;
     bool autoSize_ = false;
     int backStyle_ = backstyle::Transparent;
     basics::OleColor foreColor_ = basics::Black;

@@ -146,6 +146,8 @@ bool RunFileDialog(CommonDialog& dialog, QFileDialog::AcceptMode mode) {
         fd.setFileMode((dialog.Flags & ofn::PickFolder)      ? QFileDialog::Directory
                        : (dialog.Flags & ofn::FileMustExist) ? QFileDialog::ExistingFile
                                                              : QFileDialog::AnyFile);
+        // Files in a folder picker only invite a click that chooses nothing.
+        if (dialog.Flags & ofn::PickFolder) fd.setOption(QFileDialog::ShowDirsOnly);
     } else {
         QString ext = dialog.DefaultExt;
         ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));

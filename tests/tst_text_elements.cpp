@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "basics/Units.h"
+#include "design/DesignFile.h"
 #include "kit/ElementTestKit.h"
 #include "window/frmPopUp.h"
 
@@ -33,6 +34,8 @@ private slots:
     void layeringAcrossKinds();
     void removeAsksAndKeepsCounter();
     void removeClosesEditor();
+    void screenDrawsAsEveryOutput_data();
+    void screenDrawsAsEveryOutput();
 };
 
 namespace {
@@ -444,6 +447,41 @@ void TestTextElements::removeClosesEditor() {
     QVERIFY(!w.txtCD->isVisible());
     kit::Type(lw, "more");
     QCOMPARE(w.lblCD.Count(), 1);
+}
+
+void TestTextElements::screenDrawsAsEveryOutput_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QString>("change");
+    for (const char* design : {"rich", "texts-only", "shaped", "at-the-limits"})
+        for (double ratio : {1.0, 2.0})
+            for (const char* change : {"none", "caption", "font"})
+                QTest::addRow("%s, ratio %g, %s", design, ratio, change)
+                    << QString::fromLatin1(design) << ratio << QString::fromLatin1(change);
+}
+
+// The screen keeps each caption laid out between paints; whatever happened to the caption since,
+// and whatever it holds (tabs, line breaks, other scripts, lines through it), the screen shows
+// what every other output draws.
+void TestTextElements::screenDrawsAsEveryOutput() {
+    QFETCH(QString, design);
+    QFETCH(double, ratio);
+    QFETCH(QString, change);
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    w.Doc.Assign(design::ReadDesignFile(
+        QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs/%1.orbl").arg(design)));
+    kit::DrawSurface(w.Doc, ratio, imaging::RenderTarget::Screen);
+    for (int i = 1; i < w.State.NextLabelIndex; ++i) {
+        if (!w.lblCD.IsLoaded(i)) continue;
+        forms::Label& e = w.lblCD(i);
+        if (change == QLatin1String("caption")) e.SetCaption(e.Caption() + QStringLiteral("WW"));
+        if (change == QLatin1String("font")) e.SetFontSize(e.FontSize() + 3);
+    }
+    QCOMPARE(
+        kit::WorstChannelDifference(kit::DrawSurface(w.Doc, ratio, imaging::RenderTarget::Screen),
+                                    kit::DrawSurface(w.Doc, ratio, imaging::RenderTarget::Bitmap)),
+        0);
 }
 
 QTEST_MAIN(TestTextElements)

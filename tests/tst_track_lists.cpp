@@ -66,6 +66,8 @@ private slots:
     void insertThroughDialog();
     void cancelledInsertLeavesNothing();
     void dropAndTypeList();
+    void screenDrawsAsEveryOutput_data();
+    void screenDrawsAsEveryOutput();
 
 private:
     QTemporaryDir dir_;
@@ -380,6 +382,47 @@ void TestTrackLists::dropAndTypeList() {
     QVERIFY(!boxes.empty());
     QVERIFY(boxes.back().text.contains(QStringLiteral("gone.cue")));
     QVERIFY(w.Doc.Data() == before);
+}
+
+void TestTrackLists::screenDrawsAsEveryOutput_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QString>("change");
+    for (double ratio : {1.0, 2.0})
+        for (const char* change : {"none", "box moved", "recoloured", "larger font"})
+            QTest::addRow("ratio %g, %s", ratio, change) << ratio << QString::fromLatin1(change);
+}
+
+// The screen keeps a picture of each list's lines; whatever happened to the list since that
+// picture was made, the screen shows what every other output draws.
+void TestTrackLists::screenDrawsAsEveryOutput() {
+    QFETCH(double, ratio);
+    QFETCH(QString, change);
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    w.Doc.Assign(
+        ReadDesignFile(QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs/tracks.orbl")));
+    QVERIFY(w.lstTracks.IsLoaded(1) && w.lstTracks.IsLoaded(2));
+    QVERIFY(w.lstTracks(1).InRing() && !w.lstTracks(2).InRing());
+    auto draw = [&](imaging::RenderTarget target) {
+        return kit::DrawSurface(w.Doc, ratio, target);
+    };
+    draw(imaging::RenderTarget::Screen);
+    for (int i : {1, 2}) {
+        TrackListControl& list = w.lstTracks(i);
+        if (change == QLatin1String("box moved") && i == 2)
+            list.Move(list.Left() + 45, list.Top() + 30);
+        if (change == QLatin1String("recoloured")) list.SetForeColor(0x0000C0);
+        if (change == QLatin1String("larger font")) {
+            QFont f = list.Font();
+            f.setPointSizeF(f.pointSizeF() + 2);
+            list.SetFont(f);
+        }
+    }
+    const int worst = kit::WorstChannelDifference(draw(imaging::RenderTarget::Screen),
+                                                  draw(imaging::RenderTarget::Bitmap));
+    // A picture kept with its own coverage and then laid on the surface may round one level
+    // apart from letters laid on it directly; a stale picture is off by far more.
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("off by %1 levels").arg(worst)));
 }
 
 QTEST_MAIN(TestTrackLists)

@@ -9,14 +9,19 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "basics/RuntimeError.h"
+#include "design/Document.h"
 #include "kit/TestSupport.h"
+#include "surface/LabelFormat.h"
 
 namespace kit {
 
@@ -28,6 +33,30 @@ inline int ErrorOf(const std::function<void()>& f) {
         return e.Number();
     }
     return 0;
+}
+
+// --- The surface drawn --------------------------------------------------------------------
+
+// The whole surface of `doc` drawn for `target` at a device pixel ratio.
+inline QImage DrawSurface(const design::Document& doc, double ratio, imaging::RenderTarget target) {
+    const QRectF all(surface::FormatOf(doc.Format).SurfaceRect());
+    QImage image((all.size() * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    doc.Surface.Paint(painter, all, {.target = target});
+    return image;
+}
+
+// The largest difference of one colour channel between two images of one size.
+inline int WorstChannelDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
 }
 
 // --- Picture files ------------------------------------------------------------------------
