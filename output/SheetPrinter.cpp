@@ -561,7 +561,8 @@ void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const S
 void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const SheetChoice& choice,
                  const QList<SheetDesignSet>& pages, const imaging::RenderContext& context,
                  bool outlines) {
-    const SheetLayout layout = WithRing(unringed, choice.ring);
+    const SheetLayout layout =
+        LayoutAsPrinted(unringed, choice, pages.isEmpty() ? SheetDesignSet() : pages.first());
     QPainter painter;
     ShiftBy(painter, BeginOn(painter, device, layout));
     for (qsizetype sheet = 0; sheet < pages.size(); ++sheet) {

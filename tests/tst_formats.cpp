@@ -21,6 +21,7 @@
 #include "imaging/Picture.h"
 #include "kit/ElementTestKit.h"
 #include "kit/TestSupport.h"
+#include "output/DiscRun.h"
 #include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "output/Render.h"
@@ -216,23 +217,28 @@ private slots:
     // A piece on plain paper, as `--sheet` and the print dialog print it: at true size in the
     // page's middle, on the page turned to landscape where it fits only so; crop marks in line
     // with its edges and fold marks in line with its folds, all outside it, 3 to 8 mm off; its
-    // background runs 2 mm past its edges and no further.
+    // background runs 2 mm past its edges and no further. A run of discs prints its pages so
+    // too.
     void piecesOnPlainPaper_data() {
         QTest::addColumn<LabelFormat>("format");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<bool>("landscape");
+        QTest::addColumn<bool>("run");
         for (const LabelFormat f : surface::PieceFormats) {
             const bool lying = f != LabelFormat::TrayCard;
             QTest::addRow("%s, A4", surface::FormatOf(f).name)
-                << f << QStringLiteral("A4 with crop marks") << lying;
+                << f << QStringLiteral("A4 with crop marks") << lying << false;
             QTest::addRow("%s, Letter", surface::FormatOf(f).name)
-                << f << QStringLiteral("US Letter with crop marks") << lying;
+                << f << QStringLiteral("US Letter with crop marks") << lying << false;
         }
+        QTest::newRow("DVD Cover, A4, a run of two")
+            << LabelFormat::DvdCover << QStringLiteral("A4 with crop marks") << true << true;
     }
     void piecesOnPlainPaper() {
         QFETCH(LabelFormat, format);
         QFETCH(QString, layout);
         QFETCH(bool, landscape);
+        QFETCH(bool, run);
         if (Tool("pdftoppm").isEmpty() || Tool("pdfinfo").isEmpty())
             QSKIP("pdftoppm or pdfinfo (poppler-utils) is not installed");
         const output::SheetLayoutSet set = output::LoadSheetLayouts(QString());
@@ -247,7 +253,10 @@ private slots:
         doc.Surface.SetBackColor(0x00A0A0A0);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-        output::ExportSheet(doc, pdf, layout, {});
+        if (run)
+            output::ExportRunSheets(doc, {merge::Record{}, merge::Record{}}, pdf, *l, {});
+        else
+            output::ExportSheet(doc, pdf, layout, {});
 
         const QSizeF paper = landscape ? l->paperMm.transposed() : l->paperMm;
         const QSizeF page = PdfPageMm(pdf);
