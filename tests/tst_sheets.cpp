@@ -273,6 +273,8 @@ private slots:
     void tabOffersCaseStock_data();
     void tabOffersCaseStock();
     void caseStockFoldLinesNeverPrint();
+    void calibrationPageTurnsWithThePiece_data();
+    void calibrationPageTurnsWithThePiece();
 };
 
 void TestSheets::builtInLayouts() {
@@ -1543,6 +1545,63 @@ void TestSheets::caseStockFoldLinesNeverPrint() {
     for (const double x : {folds[0], folds[1], 30.0, 181.0})
         QVERIFY2(seen(x) >= 5, qPrintable(QString::number(x)));
     QCOMPARE(seen(60), 0);
+}
+
+// The calibration page of a piece page is the page the piece prints on: turned to landscape
+// where the piece fits only so; case stock's paper stays as the template gives it.
+void TestSheets::calibrationPageTurnsWithThePiece_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("Tray Card, A4")
+        << int(surface::LabelFormat::TrayCard) << "A4 with crop marks" << false;
+    QTest::newRow("DVD Cover, A4")
+        << int(surface::LabelFormat::DvdCover) << "A4 with crop marks" << true;
+    QTest::newRow("Booklet, US Letter")
+        << int(surface::LabelFormat::Booklet) << "US Letter with crop marks" << true;
+    QTest::newRow("DVD Cover, Hama 50435")
+        << int(surface::LabelFormat::DvdCover) << "Hama 50435" << false;
+}
+
+void TestSheets::calibrationPageTurnsWithThePiece() {
+    QFETCH(int, format);
+    QFETCH(QString, layout);
+    QFETCH(bool, landscape);
+    if (Tool("pdfinfo").isEmpty()) QSKIP("pdfinfo (poppler-utils) is not installed");
+    if (!QDir(InstalledDir).exists())
+        QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts =
+        LoadAllSheetLayouts(QString(), {InstalledDir}, nullptr).layouts;
+    QString error;
+    const SheetLayout* chosen = ResolveSheetLayout(layouts, layout, &error);
+    QVERIFY2(chosen, qPrintable(error));
+    design::Document doc;
+    doc.SetFormat(surface::LabelFormat(format));
+    LabelSheetTab tab(layouts, surface::LabelFormat(format), QString(), &settings);
+    tab.SetDesign(SheetDesignOf(doc));
+    SheetChoice choice;
+    choice.layoutName = chosen->name;
+    tab.SetChoice(choice);
+    QCOMPARE(tab.Choice()->layoutName, chosen->name);
+    std::optional<SheetLayout> asked;
+    tab.PrintCalibrationPage = [&](const SheetLayout& l, const SheetCalibration&, const QString&) {
+        asked = l;
+    };
+    tab.findChild<QPushButton*>(QStringLiteral("cmdCalibration"))->click();
+    QVERIFY(asked);
+    const QString pdf = dir.filePath(QStringLiteral("calibration.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        PrintCalibrationPage(writer, *asked, {}, QString());
+    }
+    const QSizeF page = PdfPageSize(pdf);
+    QVERIFY(!page.isEmpty());
+    QCOMPARE(page.width() > page.height(), landscape);
+    const QSizeF paper = chosen->paperMm * 72 / 25.4;
+    QVERIFY(qAbs(std::max(page.width(), page.height()) - std::max(paper.width(), paper.height())) <
+            1);
 }
 
 QTEST_MAIN(TestSheets)
