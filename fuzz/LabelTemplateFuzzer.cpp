@@ -1,14 +1,18 @@
 // libFuzzer target for the label template reader. Whatever the bytes, the reader gives disc
 // sheets that print (every label wholly on the paper, every length finite, the hole inside
 // the disc, names unique, each stock found by its own part number, a bleed in range and a
-// printed shape within the label's box and bleed and outside its hole less the bleed) and
+// printed shape within the label's box and bleed and outside its hole less the bleed), case
+// stock of a piece's size that prints likewise (its fold lines finite, its corners within
+// its label) and
 // fault lines of one line each that name the file; read as a paper list, the same bytes
 // give papers of sane sizes only.
 
 #include <QByteArray>
+#include <QLineF>
 #include <QPainterPath>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,17 +49,50 @@ void CheckLine(const QString& line) {
             Fault("a fault line holds a control character", line);
 }
 
+// Case stock: a rectangle of a piece's size, on the paper, printed within it and its bleed.
+void CheckCaseStock(const output::SheetLayout& l) {
+    const QSizeF box = l.labelMm;
+    if (!Finite(box.width()) || !Finite(box.height()) || !output::LabelFitsAPiece(box))
+        Fault("case stock of no piece's size", l.name);
+    if (!Finite(l.cornerMm) || l.cornerMm < 0 ||
+        l.cornerMm > std::min(box.width(), box.height()) / 2)
+        Fault("case stock's corners are impossible", l.name);
+    for (const QLineF& line : l.foldLinesMm)
+        if (!Finite(line.x1()) || !Finite(line.y1()) || !Finite(line.x2()) || !Finite(line.y2()))
+            Fault("a fold line that is no line", l.name);
+    const double bleed = output::SheetBleedMm(l);
+    if (!(bleed >= 0 && bleed <= output::MaxBleedMm && (!l.wasteMm || bleed <= *l.wasteMm)))
+        Fault("a bleed out of range", l.name);
+    const QRectF shape = output::InkShape(l, {}).boundingRect();
+    if (shape.isEmpty() || shape.width() > box.width() + 2 * bleed + 1e-6 ||
+        shape.height() > box.height() + 2 * bleed + 1e-6)
+        Fault("case stock prints beyond its label and bleed", l.name);
+}
+
 void CheckLayout(const output::SheetLayout& l, const output::LabelTemplateSet& set) {
     using output::LabelKind;
-    if (l.kind != LabelKind::Disc || l.cropMarks)
-        Fault("a template gave no plain disc sheet", l.name);
+    const bool caseStock = l.IsCaseStock();
+    if ((l.kind != LabelKind::Disc && !caseStock) || l.cropMarks)
+        Fault("a template gave no plain disc sheet nor case stock", l.name);
     if (l.brand.isEmpty() || l.part.isEmpty()) Fault("a sheet without brand or part", l.name);
     if (!SanePaper(l.paperMm)) Fault("a sheet's paper is not of a sane size", l.name);
+    if (l.Positions() < 1 || l.Positions() > 500)
+        Fault("a sheet without labels or with too many", l.name);
+    if (caseStock) {
+        CheckCaseStock(l);
+        for (const QPointF& c : l.centresMm)
+            if (!Finite(c.x()) || !Finite(c.y()) || c.x() - l.labelMm.width() / 2 < -Tolerance ||
+                c.y() - l.labelMm.height() / 2 < -Tolerance ||
+                c.x() + l.labelMm.width() / 2 > l.paperMm.width() + Tolerance ||
+                c.y() + l.labelMm.height() / 2 > l.paperMm.height() + Tolerance)
+                Fault("a label lies off the paper", l.name);
+        if (!output::MatchesSearch(l, l.part))
+            Fault("a stock is not found by its own part", l.name);
+        return;
+    }
     if (!Finite(l.diameterMm) || !Finite(l.holeMm) || !(l.diameterMm > 0) || l.holeMm < 0 ||
         l.holeMm >= l.diameterMm)
         Fault("a disc or its hole is impossible", l.name);
-    if (l.Positions() < 1 || l.Positions() > 500)
-        Fault("a sheet without labels or with too many", l.name);
     QSizeF box(l.diameterMm, l.diameterMm);
     if (!l.clipMm.isEmpty()) {
         box = l.clipMm;

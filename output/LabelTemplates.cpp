@@ -143,22 +143,24 @@ bool Ours(const QXmlStreamReader& xml) {
 struct RawLayout {
     QString nx, ny, x0, y0, dx, dy;
 };
+struct RawLine {
+    QString x1, y1, x2, y2;
+};
 struct RawTemplate {
     int line = 0;
     QString brand, part, size, description, equiv, width, height;
-    enum class Shape { None, Disc, Other } shape = Shape::None;
-    QString radius, hole, waste, clipWidth, clipHeight;
+    enum class Shape { None, Disc, Rectangle, Other } shape = Shape::None;
+    // A disc's (width and height: its cut box) or a rectangle's (its label; round: its
+    // corners).
+    QString radius, hole, waste, labelWidth, labelHeight, round, xWaste, yWaste;
     QList<RawLayout> layouts;
     bool tooManyLayouts = false;
+    QList<RawLine> foldLines;  // a rectangle's Markup-line elements
 };
 
-void ReadDisc(QXmlStreamReader& xml, RawTemplate& t) {
-    const QXmlStreamAttributes a = xml.attributes();
-    t.radius = Attribute(a, QLatin1String("radius"));
-    t.hole = Attribute(a, QLatin1String("hole"));
-    t.waste = Attribute(a, QLatin1String("waste"));
-    t.clipWidth = Attribute(a, QLatin1String("width"));
-    t.clipHeight = Attribute(a, QLatin1String("height"));
+// A label element's layouts and, for a rectangle, its fold lines; other markup (margins,
+// rectangles, circles) only guides a designer in gLabels and is passed over.
+void ReadLabelContent(QXmlStreamReader& xml, RawTemplate& t) {
     while (xml.readNextStartElement()) {
         if (Ours(xml) && xml.name() == QLatin1String("Layout")) {
             // Every layout holds a label at least: past the limit of labels the count is
@@ -172,9 +174,36 @@ void ReadDisc(QXmlStreamReader& xml, RawTemplate& t) {
             } else {
                 t.tooManyLayouts = true;
             }
+        } else if (t.shape == RawTemplate::Shape::Rectangle && Ours(xml) &&
+                   xml.name() == QLatin1String("Markup-line")) {
+            const QXmlStreamAttributes l = xml.attributes();
+            t.foldLines.append(
+                {Attribute(l, QLatin1String("x1")), Attribute(l, QLatin1String("y1")),
+                 Attribute(l, QLatin1String("x2")), Attribute(l, QLatin1String("y2"))});
         }
         xml.skipCurrentElement();
     }
+}
+
+void ReadDisc(QXmlStreamReader& xml, RawTemplate& t) {
+    const QXmlStreamAttributes a = xml.attributes();
+    t.radius = Attribute(a, QLatin1String("radius"));
+    t.hole = Attribute(a, QLatin1String("hole"));
+    t.waste = Attribute(a, QLatin1String("waste"));
+    t.labelWidth = Attribute(a, QLatin1String("width"));
+    t.labelHeight = Attribute(a, QLatin1String("height"));
+    ReadLabelContent(xml, t);
+}
+
+void ReadRectangle(QXmlStreamReader& xml, RawTemplate& t) {
+    const QXmlStreamAttributes a = xml.attributes();
+    t.labelWidth = Attribute(a, QLatin1String("width"));
+    t.labelHeight = Attribute(a, QLatin1String("height"));
+    t.round = Attribute(a, QLatin1String("round"));
+    t.waste = Attribute(a, QLatin1String("waste"));
+    t.xWaste = Attribute(a, QLatin1String("x_waste"));
+    t.yWaste = Attribute(a, QLatin1String("y_waste"));
+    ReadLabelContent(xml, t);
 }
 
 // The label element and its layouts; the template's own attributes are taken by
@@ -187,6 +216,11 @@ void ReadTemplate(QXmlStreamReader& xml, RawTemplate& t) {
             if (xml.name() == QLatin1String("Label-cd")) {
                 t.shape = RawTemplate::Shape::Disc;
                 ReadDisc(xml, t);
+                continue;
+            }
+            if (xml.name() == QLatin1String("Label-rectangle")) {
+                t.shape = RawTemplate::Shape::Rectangle;
+                ReadRectangle(xml, t);
                 continue;
             }
             t.shape = RawTemplate::Shape::Other;
@@ -261,46 +295,13 @@ void SortReadingOrder(QList<QPointF>& centres) {
     }
 }
 
-SheetLayout BuildDisc(const RawTemplate& t, const PaperSizes& papers) {
-    SheetLayout layout;
-    layout.kind = LabelKind::Disc;
-    Paper(t, papers, layout);
-    if (t.radius.isNull()) throw Fault{QStringLiteral("its disc has no radius")};
-    const double radius = LengthMm(t.radius, QStringLiteral("the radius"));
-    if (!(radius > 0))
-        throw Fault{
-            QStringLiteral("the disc's radius (%1) must be greater than 0").arg(Mm(radius))};
-    const double hole = t.hole.isNull() ? 0 : LengthMm(t.hole, QStringLiteral("the hole"));
-    if (hole < 0)
-        throw Fault{QStringLiteral("the hole's radius (%1) must not be negative").arg(Mm(hole))};
-    if (hole >= radius)
-        throw Fault{QStringLiteral("the hole (radius %1) is not smaller than the disc (radius %2)")
-                        .arg(Mm(hole), Mm(radius))};
-    layout.diameterMm = 2 * radius;
-    layout.holeMm = 2 * hole;
-    // Stock that names no waste allows no ink beyond the label.
-    const double waste = t.waste.isNull() ? 0 : LengthMm(t.waste, QStringLiteral("the waste"));
-    if (waste < 0)
-        throw Fault{QStringLiteral("the waste (%1) must not be negative").arg(Mm(waste))};
-    layout.wasteMm = waste;
-
-    // A width or height of 0 is gLabels' way of leaving it out: the disc's own.
-    double width = t.clipWidth.isNull() ? 0 : LengthMm(t.clipWidth, QStringLiteral("the width"));
-    double height =
-        t.clipHeight.isNull() ? 0 : LengthMm(t.clipHeight, QStringLiteral("the height"));
-    if (width < 0 || height < 0)
-        throw Fault{QStringLiteral("the label's width and height must not be negative")};
-    const bool clipped = width > 0 || height > 0;
-    if (width == 0) width = layout.diameterMm;
-    if (height == 0) height = layout.diameterMm;
-    if (clipped) {
-        if (std::min(width, height) <= layout.holeMm)
-            throw Fault{QStringLiteral("the label's box (%1 by %2) leaves nothing around its hole")
-                            .arg(Mm(width), Mm(height))};
-        layout.clipMm = QSizeF(width, height);
-    }
-
-    if (t.layouts.isEmpty()) throw Fault{QStringLiteral("its disc has no Layout")};
+// The labels of the template's layouts, each `width` by `height`, numbered in reading order
+// and checked against the paper and each other.
+void PlaceLabels(const RawTemplate& t, double width, double height, SheetLayout& layout) {
+    if (t.layouts.isEmpty())
+        throw Fault{t.shape == RawTemplate::Shape::Disc
+                        ? QStringLiteral("its disc has no Layout")
+                        : QStringLiteral("its label has no Layout")};
     const QString tooMany = QStringLiteral("it has more than %1 labels").arg(MaxLabels);
     if (t.tooManyLayouts) throw Fault{tooMany};
     int labels = 0;
@@ -346,6 +347,104 @@ SheetLayout BuildDisc(const RawTemplate& t, const PaperSizes& papers) {
                                 .arg(j + 1)
                                 .arg(i + 1)};
         }
+}
+
+SheetLayout BuildDisc(const RawTemplate& t, const PaperSizes& papers) {
+    SheetLayout layout;
+    layout.kind = LabelKind::Disc;
+    Paper(t, papers, layout);
+    if (t.radius.isNull()) throw Fault{QStringLiteral("its disc has no radius")};
+    const double radius = LengthMm(t.radius, QStringLiteral("the radius"));
+    if (!(radius > 0))
+        throw Fault{
+            QStringLiteral("the disc's radius (%1) must be greater than 0").arg(Mm(radius))};
+    const double hole = t.hole.isNull() ? 0 : LengthMm(t.hole, QStringLiteral("the hole"));
+    if (hole < 0)
+        throw Fault{QStringLiteral("the hole's radius (%1) must not be negative").arg(Mm(hole))};
+    if (hole >= radius)
+        throw Fault{QStringLiteral("the hole (radius %1) is not smaller than the disc (radius %2)")
+                        .arg(Mm(hole), Mm(radius))};
+    layout.diameterMm = 2 * radius;
+    layout.holeMm = 2 * hole;
+    // Stock that names no waste allows no ink beyond the label.
+    const double waste = t.waste.isNull() ? 0 : LengthMm(t.waste, QStringLiteral("the waste"));
+    if (waste < 0)
+        throw Fault{QStringLiteral("the waste (%1) must not be negative").arg(Mm(waste))};
+    layout.wasteMm = waste;
+
+    // A width or height of 0 is gLabels' way of leaving it out: the disc's own.
+    double width = t.labelWidth.isNull() ? 0 : LengthMm(t.labelWidth, QStringLiteral("the width"));
+    double height =
+        t.labelHeight.isNull() ? 0 : LengthMm(t.labelHeight, QStringLiteral("the height"));
+    if (width < 0 || height < 0)
+        throw Fault{QStringLiteral("the label's width and height must not be negative")};
+    const bool clipped = width > 0 || height > 0;
+    if (width == 0) width = layout.diameterMm;
+    if (height == 0) height = layout.diameterMm;
+    if (clipped) {
+        if (std::min(width, height) <= layout.holeMm)
+            throw Fault{QStringLiteral("the label's box (%1 by %2) leaves nothing around its hole")
+                            .arg(Mm(width), Mm(height))};
+        layout.clipMm = QSizeF(width, height);
+    }
+    PlaceLabels(t, width, height, layout);
+    return layout;
+}
+
+// A rectangle's label size as written; a fault when either side is missing or no length.
+QSizeF RectangleSize(const RawTemplate& t) {
+    if (t.labelWidth.isNull() || t.labelHeight.isNull())
+        throw Fault{QStringLiteral("its label needs a width and a height")};
+    return {LengthMm(t.labelWidth, QStringLiteral("the label's width")),
+            LengthMm(t.labelHeight, QStringLiteral("the label's height"))};
+}
+
+// Whether a rectangle template is read at all: the stock of a case piece is, and so is one
+// whose size cannot be read, whose fault is told since it may be meant for one. Address
+// labels and the other hundreds of rectangles are passed over without a word.
+bool RectangleMatters(const RawTemplate& t) {
+    try {
+        return LabelFitsAPiece(RectangleSize(t));
+    } catch (const Fault&) {
+        return true;
+    }
+}
+
+SheetLayout BuildRectangle(const RawTemplate& t, const PaperSizes& papers) {
+    SheetLayout layout;
+    layout.kind = LabelKind::Piece;
+    Paper(t, papers, layout);
+    const QSizeF size = RectangleSize(t);
+    if (!(size.width() > 0 && size.height() > 0))
+        throw Fault{QStringLiteral("the label's width and height (%1 by %2) must be greater than 0")
+                        .arg(Mm(size.width()), Mm(size.height()))};
+    const double round = t.round.isNull() ? 0 : LengthMm(t.round, QStringLiteral("the round"));
+    if (round < 0 || round > std::min(size.width(), size.height()) / 2)
+        throw Fault{QStringLiteral("the corners' radius (%1) must be from 0 to half the label's "
+                                   "shorter side")
+                        .arg(Mm(round))};
+    // gLabels' waste is both ways; x_waste and y_waste, where given, each one way.
+    const double waste = t.waste.isNull() ? 0 : LengthMm(t.waste, QStringLiteral("the waste"));
+    const double xWaste =
+        t.xWaste.isNull() ? waste : LengthMm(t.xWaste, QStringLiteral("the x_waste"));
+    const double yWaste =
+        t.yWaste.isNull() ? waste : LengthMm(t.yWaste, QStringLiteral("the y_waste"));
+    if (waste < 0 || xWaste < 0 || yWaste < 0)
+        throw Fault{QStringLiteral("the waste (%1 across, %2 down) must not be negative")
+                        .arg(Mm(xWaste), Mm(yWaste))};
+    layout.wasteMm = std::min(xWaste, yWaste);
+    layout.labelMm = size;
+    layout.cornerMm = round;
+    for (qsizetype i = 0; i < t.foldLines.size(); ++i) {
+        const RawLine& raw = t.foldLines[i];
+        const QString which = QStringLiteral("fold line %1's ").arg(i + 1);
+        auto length = [&](const QString& text, const char* name) {
+            return text.isNull() ? 0.0 : LengthMm(text, which + QLatin1String(name));
+        };
+        layout.foldLinesMm.append(QLineF(length(raw.x1, "x1"), length(raw.y1, "y1"),
+                                         length(raw.x2, "x2"), length(raw.y2, "y2")));
+    }
+    PlaceLabels(t, size.width(), size.height(), layout);
     return layout;
 }
 
@@ -353,7 +452,7 @@ QString Key(const QString& brand, const QString& part) {
     return brand + QChar(0) + part;
 }
 
-// A disc template or an alias, as one file gave it.
+// A template that is read (a disc, case stock) or an alias, as one file gave it.
 struct Entry {
     QString file;
     int line = 0;
@@ -363,7 +462,7 @@ struct Entry {
 
 struct FileTemplates {
     QList<Entry> entries;
-    QList<QString> otherKeys;  // templates of other shapes
+    QList<QString> otherKeys;  // templates not read: other shapes, rectangles of no piece
     QSet<QString> faultyKeys;  // skipped with a fault line
     QStringList faults;
 };
@@ -400,7 +499,8 @@ FileTemplates ReadTemplateFile(const QByteArray& bytes, const QString& fileName,
             }
 
             const QString key = Key(t.brand, t.part);
-            const bool valuable = t.shape == RawTemplate::Shape::Disc || !t.equiv.isEmpty();
+            const bool valuable = t.shape == RawTemplate::Shape::Disc || !t.equiv.isEmpty() ||
+                                  (t.shape == RawTemplate::Shape::Rectangle && RectangleMatters(t));
             if (valuable) TakeAttributes(attributes, t);
             if (!valuable) {
                 if (!seen.contains(key)) out.otherKeys.append(key);
@@ -414,7 +514,9 @@ FileTemplates ReadTemplateFile(const QByteArray& bytes, const QString& fileName,
                     throw Fault{
                         QStringLiteral("this brand and part is defined earlier in the file")};
                 Entry e{fileName, t.line, t.brand, t.part, t.description, t.equiv, {}};
-                if (e.equiv.isEmpty()) e.layout = BuildDisc(t, papers);
+                if (e.equiv.isEmpty())
+                    e.layout = t.shape == RawTemplate::Shape::Disc ? BuildDisc(t, papers)
+                                                                   : BuildRectangle(t, papers);
                 out.entries.append(std::move(e));
             } catch (const Fault& f) {
                 out.faults.append(
@@ -437,10 +539,21 @@ FileTemplates ReadTemplateFile(const QByteArray& bytes, const QString& fileName,
     return out;
 }
 
+// A length to a tenth of a millimetre, a half rounded up as a person would: 4.75 in is
+// 120.65 mm, which a double holds a hair short.
+QString Tenths(double mm) {
+    return QString::number(std::round(mm * 10 + 1e-6) / 10, 'f', 1);
+}
+
 QString BaseName(const SheetLayout& l) {
     QString name = l.brand + QLatin1Char(' ') + l.part;
     if (!l.description.isEmpty()) name += EmDash + l.description;
     const int n = l.Positions();
+    if (l.IsCaseStock())
+        return name + QStringLiteral(" (%1, %2 %3 of %4 \u00d7 %5 mm)")
+                          .arg(l.paperName, QString::number(n),
+                               n == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
+                               Tenths(l.labelMm.width()), Tenths(l.labelMm.height()));
     return name + QStringLiteral(" (%1, %2 %3 of %4 mm)")
                       .arg(l.paperName, QString::number(n),
                            n == 1 ? QStringLiteral("disc") : QStringLiteral("discs"),
@@ -541,7 +654,7 @@ public:
     }
 
 private:
-    // A disc template or an alias, and the folder it came from.
+    // A template that is read or an alias, and the folder it came from.
     struct Slot {
         int folder = 0;
         Entry entry;
@@ -729,6 +842,9 @@ bool MatchesWord(const SheetLayout& layout, QString word) {
         return true;
     if (layout.IsRound() && DiameterMatches(layout.diameterMm, number)) return true;
     if (layout.kind == LabelKind::DiscTray && DiameterMatches(layout.discMm, number)) return true;
+    if (layout.IsCaseStock() && (DiameterMatches(layout.labelMm.width(), number) ||
+                                 DiameterMatches(layout.labelMm.height(), number)))
+        return true;
     for (const QString* text : texts)
         if (NumberInText(*text, word)) return true;
     return false;

@@ -11,9 +11,10 @@
 #include "output/SheetLayout.h"
 
 // The label template files that gLabels and glabels-qt share (the Debian package
-// glabels-data installs hundreds of stocks): every disc template among them becomes a
-// SheetLayout, so that a user finds their stock by the number on its pack. Nothing is read
-// until one of these functions is called.
+// glabels-data installs hundreds of stocks): every disc template among them, and every
+// rectangle template whose label is a case piece's size (case stock, LabelFitsAPiece),
+// becomes a SheetLayout, so that a user finds their stock by the number on its pack.
+// Nothing is read until one of these functions is called.
 
 namespace output {
 
@@ -35,17 +36,20 @@ const PaperSizes& BuiltInPaperSizes();
 void ParsePaperSizes(const QByteArray& bytes, const QString& fileName, PaperSizes& papers,
                      QStringList& faults);
 
-// Disc label sheets read from template files and the templates that were skipped.
+// Disc label sheets and case stock read from template files and the templates that were
+// skipped.
 struct LabelTemplateSet {
-    // Kind Disc, sorted by name ("Brand Part — description (paper, N discs of D mm)"),
-    // each brand and part once; an alias ("…, same as Brand Part") is an entry of its own.
+    // Kind Disc ("Brand Part — description (paper, N discs of D mm)") or case stock of kind
+    // Piece ("… (paper, N labels of W × H mm)"), sorted by name, each brand and part once; an
+    // alias ("…, same as Brand Part") is an entry of its own.
     QList<SheetLayout> layouts;
     // One line per skipped template or unreadable file ("FILE:LINE: Brand Part skipped: cause").
     QStringList faults;
 };
 
 // Reads one template file's text; `fileName` only goes into the fault lines. Templates of
-// other shapes than discs are left out without a word; a template with an impossible value
+// other shapes than discs and rectangles, and rectangles whose label suits no case piece,
+// are left out without a word; a template with an impossible value
 // is left out with a fault line while the rest of the file loads. XML that is not
 // well-formed gives one line, and the templates complete before the fault still load.
 // Aliases are resolved within the file.
@@ -68,9 +72,9 @@ LabelTemplateSet ReadLabelTemplates(const QStringList& folders = LabelTemplateFo
 LabelTemplateSet LoadLabelTemplates(const QStringList& folders = LabelTemplateFolders(),
                                     std::FILE* errorOutput = stderr);
 
-// Every layout a user can print on: LoadSheetLayouts(userFile), then the disc templates of
-// `folders` (LoadLabelTemplates, its fault lines kept in templateFaults too). A template
-// never replaces a built-in or user layout: it is an entry of its own.
+// Every layout a user can print on: LoadSheetLayouts(userFile), then the disc templates and
+// case stock of `folders` (LoadLabelTemplates, its fault lines kept in templateFaults too).
+// A template never replaces a built-in or user layout: it is an entry of its own.
 SheetLayoutSet LoadAllSheetLayouts(const QString& userFile = UserSheetFile(),
                                    const QStringList& folders = LabelTemplateFolders(),
                                    std::FILE* errorOutput = stderr);
@@ -78,7 +82,8 @@ SheetLayoutSet LoadAllSheetLayouts(const QString& userFile = UserSheetFile(),
 // Whether a layout is one a user looks for with `query`: every word, regardless of case,
 // must be found in the brand, the part, the description or the paper's name ("a4",
 // "letter"), or, for a number, be the disc's diameter (117 finds 117.4 mm, 117.4 too;
-// "mm" may follow) or the count of discs ("a4 3": A4 sheets of three). A number found in
+// "mm" may follow), a side of case stock's label, or the count of discs ("a4 3": A4 sheets
+// of three). A number found in
 // a text must begin a run of digits there: 604 finds L6043, 3 does not. An empty query
 // matches every layout.
 bool MatchesSearch(const SheetLayout& layout, const QString& query);

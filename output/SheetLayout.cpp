@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 #include "basics/Units.h"
@@ -371,11 +372,35 @@ SheetLayoutSet LoadSheetLayouts(const QString& userFile) {
     return set;
 }
 
+PieceFit PieceFitOnLabel(QSizeF pieceMm, QSizeF labelMm) {
+    // Templates give inches to four decimals: a hair over the tolerance is within it.
+    constexpr double Slack = 1e-6;
+    const auto within = [](QSizeF a, QSizeF b) {
+        return std::abs(a.width() - b.width()) <= CaseStockToleranceMm + Slack &&
+               std::abs(a.height() - b.height()) <= CaseStockToleranceMm + Slack;
+    };
+    if (pieceMm.isEmpty() || labelMm.isEmpty()) return PieceFit::None;
+    if (within(pieceMm, labelMm)) return PieceFit::Upright;
+    if (within(pieceMm.transposed(), labelMm)) return PieceFit::Turned;
+    return PieceFit::None;
+}
+
+bool LabelFitsAPiece(QSizeF labelMm) {
+    return std::any_of(
+        surface::PieceFormats.begin(), surface::PieceFormats.end(), [&](surface::LabelFormat f) {
+            const surface::PieceGeometry& g = surface::FormatOf(f).piece;
+            return PieceFitOnLabel(QSizeF(g.widthMm, g.heightMm), labelMm) != PieceFit::None;
+        });
+}
+
 bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format) {
     const surface::LabelFormatRecord& f = surface::FormatOf(format);
     if (layout.kind == LabelKind::DiscTray)
         return f.trayDiscMm > 0 && std::abs(layout.discMm - f.trayDiscMm) < 0.5;
     if (layout.kind != f.stock) return false;
+    if (layout.IsCaseStock())
+        return PieceFitOnLabel(QSizeF(f.piece.widthMm, f.piece.heightMm), layout.labelMm) !=
+               PieceFit::None;
     return layout.kind == LabelKind::Insert || layout.kind == LabelKind::Piece ||
            (layout.diameterMm >= f.minDiscMm && layout.diameterMm < f.maxDiscMm);
 }
@@ -389,7 +414,7 @@ QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts,
 }
 
 SheetLayout TurnedForPiece(const SheetLayout& layout, QSizeF pieceMm) {
-    if (layout.kind != LabelKind::Piece || pieceMm.isEmpty()) return layout;
+    if (layout.kind != LabelKind::Piece || layout.IsCaseStock() || pieceMm.isEmpty()) return layout;
     const QSizeF paper = layout.paperMm;
     const auto fits = [&pieceMm](QSizeF on) {
         return pieceMm.width() <= on.width() && pieceMm.height() <= on.height();

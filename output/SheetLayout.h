@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -39,11 +40,33 @@ struct SheetLayout {
     // How far ink may go beyond a disc label's edge and into its hole: a template's waste
     // (0 where it names none). Nothing for the program's own and the user's layouts, which
     // take MaxDiscBleedMm (output/SheetPrinter.h).
+    // A case stock's label also takes the smaller of its waste across and down.
     std::optional<double> wasteMm;
+    // Case stock (a rectangle template whose label is a piece's size): the label as the
+    // template gives it, upright or lying, its corners' radius and the lines it is folded
+    // along, measured from its top-left corner. An empty size for every other layout.
+    QSizeF labelMm;
+    double cornerMm = 0;
+    QList<QLineF> foldLinesMm;
+    // Set as a piece prints on case stock whose label lies the other way (LayoutAsPrinted):
+    // the piece turned a quarter to the left, its top along the label's left edge.
+    bool pieceTurned = false;
 
     int Positions() const { return static_cast<int>(centresMm.size()); }
     bool IsRound() const { return kind == LabelKind::Disc || kind == LabelKind::DiscTray; }
+    bool IsCaseStock() const { return kind == LabelKind::Piece && !labelMm.isEmpty(); }
 };
+
+// How far case stock's label may differ from a piece's size, on each side, for the stock to
+// be offered for the piece: cut and folded by hand, a piece is trimmed that much or its
+// label left that much wider.
+constexpr double CaseStockToleranceMm = 2;
+// How a piece of `pieceMm` lies on a label of `labelMm`: each side within
+// CaseStockToleranceMm of the label's upright, or only once turned a quarter, or not at all.
+enum class PieceFit { None, Upright, Turned };
+PieceFit PieceFitOnLabel(QSizeF pieceMm, QSizeF labelMm);
+// Whether a label of `labelMm` suits any of the case pieces: the rectangle templates kept.
+bool LabelFitsAPiece(QSizeF labelMm);
 
 // The printable ring of a printable disc as a user sets it for a printer; 0 keeps the
 // layout's own.
@@ -89,15 +112,17 @@ std::optional<QList<SheetLayout>> ParseSheetLayouts(const QByteArray& json, cons
 
 // Whether a layout suits a label format, by the stock the format prints on: discs of 100 mm
 // and more take the Standard ring, discs from 60 mm up to 100 mm the Mini Disk ring, insert
-// sheets either case insert, piece pages every case piece; printable discs of 120 mm the
-// Standard ring, of 80 mm the Mini Disk ring.
+// sheets either case insert, piece pages every case piece, case stock the pieces its label
+// fits (PieceFitOnLabel); printable discs of 120 mm the Standard ring, of 80 mm the Mini
+// Disk ring.
 bool LayoutFitsFormat(const SheetLayout& layout, surface::LabelFormat format);
 QList<SheetLayout> LayoutsForFormat(const QList<SheetLayout>& layouts, surface::LabelFormat format);
 
 // A piece page turned to landscape where a piece of `pieceMm` fits its paper only so: the
 // paper's sides swapped and each position turned with the paper (a quarter turn, the
-// paper's top-left corner going to its bottom-left). Any other layout, and a piece that
-// fits upright or fits neither way, unchanged.
+// paper's top-left corner going to its bottom-left). Any other layout (case stock
+// included: its labels are where they are), and a piece that fits upright or fits neither
+// way, unchanged.
 SheetLayout TurnedForPiece(const SheetLayout& layout, QSizeF pieceMm);
 
 // The layouts' names in order, one per layout (for --list-sheets).

@@ -6,9 +6,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "basics/RuntimeError.h"
@@ -34,6 +36,7 @@ constexpr double PieceMarkPenMm = 0.1;
 const QColor OutlineChosen(0, 120, 215);
 const QColor OutlineOther(150, 150, 150);
 constexpr double OutlinePenMm = 0.35;
+constexpr double FoldPenMm = 0.25;
 constexpr double NumberHeightMm = 4.0;
 
 // The calibration page.
@@ -68,6 +71,7 @@ QTransform LabelToPaper(const SheetLayout& layout, int position, const SheetCali
 // The label's extent in its own frame: the disc's square (its box where it is cut), or the
 // insert's size (unknown when the design gives none).
 QSizeF LabelSizeMm(const SheetLayout& layout, const SheetDesign& design) {
+    if (layout.IsCaseStock()) return layout.labelMm;
     if (!layout.IsRound()) return design.labelSizePx * MmPerPixel;
     if (!layout.clipMm.isEmpty())
         return {std::min(layout.clipMm.width(), layout.diameterMm),
@@ -128,6 +132,46 @@ void PaintPieceMarks(QPainter& painter, QSizeF size, const QList<double>& foldsM
     }
 }
 
+// Case stock's fold lines in the label's frame, within the label: where the stock is
+// creased, for previews and the calibration page. Never on a label that prints.
+// The part of `line` within `box` (Liang and Barsky's clipping), or nothing. A template's
+// line may run anywhere: only what lies on the label is a fold, and a dashed line of
+// astronomic length is never handed to the painter.
+std::optional<QLineF> ClippedTo(const QLineF& line, const QRectF& box) {
+    double from = 0, to = 1;
+    const double d[2] = {line.dx(), line.dy()};
+    const double p0[2] = {line.x1(), line.y1()};
+    const double low[2] = {box.left(), box.top()}, high[2] = {box.right(), box.bottom()};
+    for (int axis = 0; axis < 2; ++axis) {
+        for (const auto& [q, p] : {std::pair(p0[axis] - low[axis], -d[axis]),
+                                   std::pair(high[axis] - p0[axis], d[axis])}) {
+            if (p == 0) {
+                if (q < 0) return std::nullopt;
+                continue;
+            }
+            const double t = q / p;
+            if (p < 0)
+                from = std::max(from, t);
+            else
+                to = std::min(to, t);
+        }
+    }
+    if (from > to) return std::nullopt;
+    return QLineF(line.pointAt(from), line.pointAt(to));
+}
+
+void PaintFoldLines(QPainter& painter, const SheetLayout& layout, const QPen& pen) {
+    if (!layout.IsCaseStock() || layout.foldLinesMm.isEmpty()) return;
+    painter.save();
+    painter.setPen(pen);
+    const QRectF label(QPointF(), layout.labelMm);
+    const QPointF corner(-layout.labelMm.width() / 2, -layout.labelMm.height() / 2);
+    for (const QLineF& line : layout.foldLinesMm)
+        if (const auto onLabel = ClippedTo(line, label))
+            painter.drawLine(onLabel->translated(corner));
+    painter.restore();
+}
+
 void PaintOutline(QPainter& painter, const SheetLayout& layout, QSizeF size, bool chosen) {
     painter.setPen(Pen(chosen ? OutlineChosen : OutlineOther, OutlinePenMm,
                        chosen ? Qt::SolidLine : Qt::DashLine));
@@ -138,6 +182,8 @@ void PaintOutline(QPainter& painter, const SheetLayout& layout, QSizeF size, boo
         painter.setPen(Pen(OutlineOther, OutlinePenMm, Qt::DashLine));
         painter.drawEllipse(QPointF(), layout.discMm / 2, layout.discMm / 2);
     }
+    PaintFoldLines(painter, layout,
+                   Pen(chosen ? OutlineChosen : OutlineOther, FoldPenMm, Qt::DashDotLine));
 }
 
 // The page a layout prints on: a printer's disc-tray size for a printable disc where it
@@ -275,6 +321,19 @@ void AddCircle(QPainterPath& path, double r) {
 
 double SheetBleedMm(const SheetLayout& layout) {
     if (layout.kind == LabelKind::DiscTray) return 0;
+    if (layout.IsCaseStock()) {
+        // As far as the stock's waste allows, and never onto a neighbour.
+        double bleed = std::clamp(layout.wasteMm.value_or(0), 0.0, MaxBleedMm);
+        const QSizeF box = layout.labelMm;
+        for (qsizetype i = 0; i < layout.centresMm.size(); ++i)
+            for (qsizetype j = 0; j < i; ++j) {
+                const QPointF d = layout.centresMm[i] - layout.centresMm[j];
+                bleed = std::min(
+                    bleed,
+                    std::max(std::abs(d.x()) - box.width(), std::abs(d.y()) - box.height()) / 2);
+            }
+        return std::max(bleed, 0.0);
+    }
     if (layout.kind != LabelKind::Disc) return MaxBleedMm;
     // The stock's own allowance first.
     const double waste = layout.wasteMm.value_or(MaxDiscBleedMm);
@@ -324,6 +383,16 @@ QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double g
         AddCutDisc(shape, r, box.width() / 2, box.height() / 2);
         // The hole is cut out of the stock: ink there lands on the backing sheet.
         AddCircle(shape, layout.holeMm / 2 - growMm);
+        return shape;
+    }
+    if (layout.IsCaseStock()) {
+        const QSizeF box = layout.labelMm + QSizeF(2 * growMm, 2 * growMm);
+        const QRectF rect(QPointF(-box.width() / 2, -box.height() / 2), box);
+        const double corner = layout.cornerMm > 0 ? layout.cornerMm + growMm : 0;
+        if (corner > 0)
+            shape.addRoundedRect(rect, corner, corner);
+        else
+            shape.addRect(rect);
         return shape;
     }
     if (!insertSizeMm.isEmpty()) {
@@ -396,9 +465,11 @@ std::optional<QList<int>> PositionsForDesigns(qsizetype designs, const SheetLayo
 
 QTransform DesignToPaperMm(const SheetLayout& layout, int position,
                            const SheetCalibration& calibration, QPointF designCentrePx) {
-    return QTransform::fromTranslate(-designCentrePx.x(), -designCentrePx.y()) *
-           QTransform::fromScale(MmPerPixel, MmPerPixel) *
-           LabelToPaper(layout, position, calibration);
+    QTransform toMm = QTransform::fromTranslate(-designCentrePx.x(), -designCentrePx.y()) *
+                      QTransform::fromScale(MmPerPixel, MmPerPixel);
+    // A quarter to the left: the piece's top along the label's left edge.
+    if (layout.pieceTurned) toMm *= QTransform().rotate(-90);
+    return toMm * LabelToPaper(layout, position, calibration);
 }
 
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
@@ -465,7 +536,11 @@ SheetLayout LayoutAsPrinted(const SheetLayout& layout, const SheetChoice& choice
     QSizeF piecePx = designs.common.labelSizePx;
     if (piecePx.isEmpty() && !designs.byPosition.isEmpty())
         piecePx = designs.byPosition.cbegin()->labelSizePx;
-    return TurnedForPiece(WithRing(layout, choice.ring), piecePx * MmPerPixel);
+    SheetLayout printed = TurnedForPiece(WithRing(layout, choice.ring), piecePx * MmPerPixel);
+    if (printed.IsCaseStock())
+        printed.pieceTurned =
+            PieceFitOnLabel(piecePx * MmPerPixel, printed.labelMm) == PieceFit::Turned;
+    return printed;
 }
 
 void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const SheetChoice& choice,
@@ -486,7 +561,8 @@ void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const S
 void PrintSheets(QPagedPaintDevice& device, const SheetLayout& unringed, const SheetChoice& choice,
                  const QList<SheetDesignSet>& pages, const imaging::RenderContext& context,
                  bool outlines) {
-    const SheetLayout layout = WithRing(unringed, choice.ring);
+    const SheetLayout layout =
+        LayoutAsPrinted(unringed, choice, pages.isEmpty() ? SheetDesignSet() : pages.first());
     QPainter painter;
     ShiftBy(painter, BeginOn(painter, device, layout));
     for (qsizetype sheet = 0; sheet < pages.size(); ++sheet) {
@@ -588,11 +664,12 @@ void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
         PaintGraduation(painter, {}, {0, 1}, {1, 0}, -arm, arm, 1.0, true);
         // The label's edges as they should fall, to check the alignment all round: the
         // shape the preview outlines, a cut disc's box and the hole included.
-        if (layout.kind == LabelKind::Disc) {
+        if (layout.kind == LabelKind::Disc || layout.IsCaseStock()) {
             painter.setPen(Pen(Qt::black, FinePenMm, Qt::DashLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(LabelShape(layout, size, 0));
         }
+        PaintFoldLines(painter, layout, Pen(Qt::black, FinePenMm, Qt::DashDotLine));
         DrawText(painter, QPointF(2, -2), QString::number(position), CalibrationTextMm * 1.5);
         painter.restore();
     }

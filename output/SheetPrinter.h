@@ -76,9 +76,11 @@ struct SheetChoice {
 // How far the design prints beyond a label's edge, so that a small misfeed leaves no white
 // rim: beyond an insert's edge MaxBleedMm; beyond a disc label's edge and into its hole the
 // stock's waste, at most MaxDiscBleedMm (the program's own disc layouts, which name no
-// waste, that much). Less where labels stand closer than twice this, so that no label's
-// bleed reaches its neighbour; none on a printable disc, whose ink must stay on its
-// printable ring. Everything that prints, previews or checks the bleed asks this.
+// waste, that much); beyond case stock's label its waste (the smaller of across and down),
+// at most MaxBleedMm, none where it names none. Less where labels stand closer than twice
+// this, so that no label's bleed reaches its neighbour; none on a printable disc, whose ink
+// must stay on its printable ring. Everything that prints, previews or checks the bleed
+// asks this.
 constexpr double MaxBleedMm = 2.0;
 constexpr double MaxDiscBleedMm = 1.5;
 double SheetBleedMm(const SheetLayout& layout);
@@ -93,13 +95,15 @@ std::optional<QPageSize> DiscTrayPageSize(const QList<QPageSize>& offered, doubl
 
 // The label's shape in its own frame (millimetres about its centre), grown by `growMm`:
 // the disc (cut to its box where the stock is cut so) less its hole (shrunk by `growMm`),
-// the printable disc's ring (never grown), or the insert of `insertSizeMm`. Odd-even fill.
+// the printable disc's ring (never grown), case stock's label with its round corners, or
+// the insert of `insertSizeMm`. Odd-even fill.
 QPainterPath LabelShape(const SheetLayout& layout, QSizeF insertSizeMm, double growMm);
 // Where ink goes on a label: its shape grown by its bleed (SheetBleedMm).
 QPainterPath InkShape(const SheetLayout& layout, QSizeF insertSizeMm);
 
-// The layout as a choice prints it: with the choice's printable ring, and a piece page
-// turned to landscape where the designs' piece fits it only so (TurnedForPiece).
+// The layout as a choice prints it: with the choice's printable ring, a piece page turned
+// to landscape where the designs' piece fits it only so (TurnedForPiece), and on case stock
+// whose label lies the other way the piece turned (pieceTurned).
 SheetLayout LayoutAsPrinted(const SheetLayout& layout, const SheetChoice& choice,
                             const SheetDesignSet& designs);
 
@@ -115,7 +119,8 @@ std::optional<QList<int>> PositionsForDesigns(qsizetype designs, const SheetLayo
 
 // Maps the design frame's pixels to millimetres on the paper for a position (1-based):
 // the design's centre lands on the label's centre plus the offsets, at true size
-// (96 pixels to the inch) times the scale.
+// (96 pixels to the inch) times the scale, turned a quarter to the left where the layout's
+// pieceTurned says so.
 QTransform DesignToPaperMm(const SheetLayout& layout, int position,
                            const SheetCalibration& calibration, QPointF designCentrePx);
 
@@ -124,7 +129,8 @@ QTransform DesignToPaperMm(const SheetLayout& layout, int position,
 // paper), its device's logical resolution giving the scale. Each chosen label gets the
 // design, clipped to its InkShape; crop marks where the layout asks for them, and on a
 // piece page fold marks at the piece's folds.
-// `outlines` adds the labels' die-cut outlines and numbers for previews: never print them.
+// `outlines` adds the labels' die-cut outlines and numbers, and case stock's fold lines,
+// for previews: never print them.
 void PaintSheet(QPainter& painter, const SheetLayout& layout, const QList<int>& positions,
                 const SheetCalibration& calibration, const SheetDesignSet& designs,
                 const imaging::RenderContext& context, bool outlines = false);
@@ -151,8 +157,11 @@ QImage RenderSheetPreview(const SheetLayout& layout, const SheetChoice& choice,
 
 // The calibration page: a cross-hair graduated in millimetres at each label's centre and
 // millimetre rulers along the top and left edges, drawn with `calibration` applied so that
-// a second page shows what is left to correct; `printerName` is printed on it. For a
+// a second page shows what is left to correct; `printerName` is printed on it. A disc
+// label's and case stock's edges are drawn dashed, case stock's fold lines too. For a
 // printable disc: the cross-hair on the disc's centre and the printable ring's circles.
+// The page is the layout's paper as it is given: pass a piece page as printed
+// (LayoutAsPrinted) to have it turned with the piece.
 void PaintCalibrationPage(QPainter& painter, const SheetLayout& layout,
                           const SheetCalibration& calibration, const QString& printerName);
 void PrintCalibrationPage(QPagedPaintDevice& device, const SheetLayout& layout,

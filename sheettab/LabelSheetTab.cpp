@@ -278,8 +278,14 @@ void LabelSheetTab::Build() {
             Refresh();
         });
     connect(cmdCalibration_, &QPushButton::clicked, this, [this] {
-        if (const SheetLayout* layout = ChosenLayout(); layout && PrintCalibrationPage)
-            PrintCalibrationPage(WithRing(*layout, ShownRing()), ShownCalibration(), printerName_);
+        if (const SheetLayout* layout = ChosenLayout(); layout && PrintCalibrationPage) {
+            // The page as the design prints on it: a printable disc's ring, a piece page
+            // turned to landscape with its piece.
+            SheetChoice ringed;
+            ringed.ring = ShownRing();
+            PrintCalibrationPage(LayoutAsPrinted(*layout, ringed, Designs()), ShownCalibration(),
+                                 printerName_);
+        }
     });
     Refill();
 }

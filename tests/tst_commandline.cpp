@@ -1,6 +1,7 @@
 // The program run from a shell: exports with no window and no lock, the sheet list, help,
 // version, and one line on the error output with a non-zero status for anything wrong.
 
+#include <QDir>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -97,6 +98,10 @@ private slots:
         other.format = surface::LabelFormat::JewelCase;
         insert_ = dir_.filePath(QStringLiteral("insert.orbl"));
         design::WriteDesignFile(insert_, other);
+        design::DesignData tray = other;
+        tray.format = surface::LabelFormat::TrayCard;
+        tray_ = dir_.filePath(QStringLiteral("tray.orbl"));
+        design::WriteDesignFile(tray_, tray);
         // A design whose caption has fields, and data files for runs of discs.
         design::DesignData fields = Sample(dir_);
         std::get<design::TextItem>(fields.items[0]).caption =
@@ -220,6 +225,51 @@ private slots:
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("%PDF-"));
+    }
+
+    // Case stock of the installed template library by its brand and part: a tray card goes
+    // on the tray card's stock; a layout the design's format cannot use is refused, naming
+    // the design's format and the layout, and nothing is written.
+    void caseStockSheets_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("a tray card on its stock") << "Hama 50432-2" << tray_ << 0 << QStringList();
+        QTest::newRow("a tray card on its stock, by the part")
+            << "VM-5513-2" << tray_ << 0 << QStringList();
+        QTest::newRow("a tray card on DVD stock")
+            << "Hama 50435" << tray_ << 1 << QStringList{"Tray Card", "Hama 50435"};
+        QTest::newRow("a disc on tray card stock")
+            << "Hama 50432-2" << design_ << 1 << QStringList{"Standard", "Hama 50432-2"};
+        QTest::newRow("a case insert on tray card stock")
+            << "Hama 50432-2" << insert_ << 1 << QStringList{"Jewel Case", "Hama 50432-2"};
+        QTest::newRow("a tray card on disc stock")
+            << "Avery L6043" << tray_ << 1 << QStringList{"Tray Card", "Avery L6043"};
+    }
+    void caseStockSheets() {
+        QFETCH(QString, sheet);
+        QFETCH(QString, design);
+        QFETCH(int, status);
+        QFETCH(QStringList, mentions);
+        if (!QDir(QStringLiteral("/usr/share/libglabels-3.0/templates")).exists())
+            QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+        const QString out = dir_.filePath(QStringLiteral("stock.pdf"));
+        QFile::remove(out);
+        const Run run = Program({"--export", out, "--sheet", sheet, design}, dir_.path());
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, QByteArray());
+        if (status == 0) {
+            QCOMPARE(run.err, QByteArray());
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith("%PDF-"));
+            return;
+        }
+        QCOMPARE(run.err.count('\n'), 1);
+        for (const QString& m : mentions)
+            QVERIFY2(QString::fromUtf8(run.err).contains(m), run.err.constData());
+        QVERIFY(!QFile::exists(out));
     }
 
     // --tracks: the design's first track list gets the source's rows, a design without one
@@ -596,7 +646,7 @@ FILE "gone.flac" WAVE
 
 private:
     QTemporaryDir dir_;
-    QString design_, other_, insert_, lists_, fields_;
+    QString design_, other_, insert_, lists_, fields_, tray_;
 };
 
 QTEST_MAIN(TestCommandLine)

@@ -2,6 +2,7 @@
 // pages at true size; the window following the document's format.
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "basics/Units.h"
@@ -19,9 +21,12 @@
 #include "imaging/Picture.h"
 #include "kit/ElementTestKit.h"
 #include "kit/TestSupport.h"
+#include "output/DiscRun.h"
 #include "output/Export.h"
+#include "output/LabelTemplates.h"
 #include "output/Render.h"
 #include "output/SheetLayout.h"
+#include "output/SheetPrinter.h"
 #include "surface/LabelFormat.h"
 #include "surface/LabelGeometry.h"
 #include "surface/LabelPictures.h"
@@ -212,23 +217,28 @@ private slots:
     // A piece on plain paper, as `--sheet` and the print dialog print it: at true size in the
     // page's middle, on the page turned to landscape where it fits only so; crop marks in line
     // with its edges and fold marks in line with its folds, all outside it, 3 to 8 mm off; its
-    // background runs 2 mm past its edges and no further.
+    // background runs 2 mm past its edges and no further. A run of discs prints its pages so
+    // too.
     void piecesOnPlainPaper_data() {
         QTest::addColumn<LabelFormat>("format");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<bool>("landscape");
+        QTest::addColumn<bool>("run");
         for (const LabelFormat f : surface::PieceFormats) {
             const bool lying = f != LabelFormat::TrayCard;
             QTest::addRow("%s, A4", surface::FormatOf(f).name)
-                << f << QStringLiteral("A4 with crop marks") << lying;
+                << f << QStringLiteral("A4 with crop marks") << lying << false;
             QTest::addRow("%s, Letter", surface::FormatOf(f).name)
-                << f << QStringLiteral("US Letter with crop marks") << lying;
+                << f << QStringLiteral("US Letter with crop marks") << lying << false;
         }
+        QTest::newRow("DVD Cover, A4, a run of two")
+            << LabelFormat::DvdCover << QStringLiteral("A4 with crop marks") << true << true;
     }
     void piecesOnPlainPaper() {
         QFETCH(LabelFormat, format);
         QFETCH(QString, layout);
         QFETCH(bool, landscape);
+        QFETCH(bool, run);
         if (Tool("pdftoppm").isEmpty() || Tool("pdfinfo").isEmpty())
             QSKIP("pdftoppm or pdfinfo (poppler-utils) is not installed");
         const output::SheetLayoutSet set = output::LoadSheetLayouts(QString());
@@ -243,7 +253,10 @@ private slots:
         doc.Surface.SetBackColor(0x00A0A0A0);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-        output::ExportSheet(doc, pdf, layout, {});
+        if (run)
+            output::ExportRunSheets(doc, {merge::Record{}, merge::Record{}}, pdf, *l, {});
+        else
+            output::ExportSheet(doc, pdf, layout, {});
 
         const QSizeF paper = landscape ? l->paperMm.transposed() : l->paperMm;
         const QSizeF page = PdfPageMm(pdf);
@@ -316,6 +329,160 @@ private slots:
             for (int x = px(piece.left()) + 2; x < px(piece.right()) - 2; ++x)
                 dark += qGray(image.pixel(x, y)) < 150;
         QCOMPARE(dark, 0);
+    }
+
+    // A piece on the case stock of the installed template library, as `--sheet` and the print
+    // dialog print it: centred on the label (turned a quarter to the left where the label
+    // lies the other way), inked to the label's edges plus the bleed its waste allows and no
+    // further, the template's fold lines not printed. Measured from the PDF: each of the
+    // four edges and a mark near the piece's top-left corner within 0.1 mm.
+    void piecesOnCaseStock_data() {
+        QTest::addColumn<LabelFormat>("format");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("turned");
+        QTest::addColumn<double>("bleedMm");
+        // 151 x 117.5 mm at (30, 160) mm on A4, no waste: the card's top and bottom trimmed.
+        QTest::newRow("Tray Card on Hama 50432-2") << LabelFormat::TrayCard << "Hama"
+                                                   << "50432-2" << false << 0.0;
+        // 150 x 117.5 mm at (30.5, 154.5) mm, waste 5 mm of which 2 mm print.
+        QTest::newRow("Tray Card on PEARL VM-5513-2") << LabelFormat::TrayCard << "PEARL"
+                                                      << "VM-5513-2" << false << output::MaxBleedMm;
+        // 184 x 275 mm standing at (13, 12.5) mm, waste 5 mm: the cover lies on it turned.
+        QTest::newRow("DVD Cover on Hama 50435, turned") << LabelFormat::DvdCover << "Hama"
+                                                         << "50435" << true << output::MaxBleedMm;
+        // 4.75 x 9.5 in standing on Letter, no waste.
+        QTest::newRow("Booklet on Neato 69143, turned") << LabelFormat::Booklet << "Neato"
+                                                        << "69143" << true << 0.0;
+    }
+    void piecesOnCaseStock() {
+        QFETCH(LabelFormat, format);
+        QFETCH(QString, brand);
+        QFETCH(QString, part);
+        QFETCH(bool, turned);
+        QFETCH(double, bleedMm);
+        if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+        const QString installed = QStringLiteral("/usr/share/libglabels-3.0/templates");
+        if (!QDir(installed).exists())
+            QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+        const output::LabelTemplateSet set = output::ReadLabelTemplates({installed});
+        const auto found = std::find_if(
+            set.layouts.begin(), set.layouts.end(),
+            [&](const output::SheetLayout& l) { return l.brand == brand && l.part == part; });
+        QVERIFY(found != set.layouts.end());
+        const output::SheetLayout& l = *found;
+        QVERIFY(l.IsCaseStock());
+        QCOMPARE(l.Positions(), 1);
+        for (const LabelFormat f : surface::AllLabelFormats)
+            QCOMPARE(output::LayoutFitsFormat(l, f), f == format);
+        QVERIFY2(std::abs(output::SheetBleedMm(l) - bleedMm) < 1e-9,
+                 qPrintable(QString::number(output::SheetBleedMm(l))));
+
+        // The back colour, and a black square near the piece's top-left corner.
+        constexpr int MarkPx = 40;
+        const QPointF markCentrePx(surface::PieceMarginPixels + 1.5 * MarkPx,
+                                   surface::PieceMarginPixels + 1.5 * MarkPx);
+        design::DesignData data;
+        data.format = format;
+        data.backColor = basics::OleColor(0x00E0D0C0);
+        design::PictureItem mark;
+        mark.index = 1;
+        QImage black(MarkPx, MarkPx, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        mark.picture = imaging::Picture(black);
+        mark.frame =
+            QRectF((markCentrePx - QPointF(MarkPx, MarkPx) / 2) * 15, QSizeF(MarkPx, MarkPx) * 15);
+        data.items.push_back(mark);
+        data.state.NextImageIndex = 2;
+        design::Document doc;
+        doc.Assign(data);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("stock.pdf"));
+        output::ExportSheet({{pdf, &doc}}, pdf, l, {});
+
+        constexpr int Dpi = 400;
+        const QImage image = RenderPdf(pdf, Dpi);
+        QVERIFY(!image.isNull());
+        QVERIFY(std::abs(image.width() - l.paperMm.width() / 25.4 * Dpi) < 2);
+        QVERIFY(std::abs(image.height() - l.paperMm.height() / 25.4 * Dpi) < 2);
+        constexpr double PixelMm = 25.4 / Dpi;
+        const int backGrey = qGray(qRgb(0xC0, 0xD0, 0xE0));
+        // How much of a pixel the back colour covers, from its grey.
+        const auto cover = [&](int x, int y) {
+            return std::clamp((255.0 - qGray(image.pixel(x, y))) / (255.0 - backGrey), 0.0, 1.0);
+        };
+        // Where the ink begins, walking from `from` (pixels) one pixel a step along `step`:
+        // the first inked pixel, less the part of it that is not inked, in mm along the walk.
+        const auto edge = [&](QPoint from, QPoint step) -> double {
+            for (QPoint at = from; image.valid(at); at += step) {
+                const double c = cover(at.x(), at.y());
+                if (c < 0.02) continue;
+                const double along = step.x() != 0 ? at.x() : at.y();
+                const bool forward = step.x() + step.y() > 0;
+                return (forward ? along + 1 - c : along + c) * PixelMm;
+            }
+            return -1;
+        };
+        const QRectF label(l.centresMm[0] - QPointF(l.labelMm.width(), l.labelMm.height()) / 2,
+                           l.labelMm);
+        const QRectF inked = label.adjusted(-bleedMm, -bleedMm, bleedMm, bleedMm);
+        const QPoint middle = (label.center() / PixelMm).toPoint();
+        const struct {
+            const char* side;
+            double got, want;
+        } edges[] = {
+            {"left", edge({0, middle.y()}, {1, 0}), inked.left()},
+            {"right", edge({image.width() - 1, middle.y()}, {-1, 0}), inked.right()},
+            {"top", edge({middle.x(), 0}, {0, 1}), inked.top()},
+            {"bottom", edge({middle.x(), image.height() - 1}, {0, -1}), inked.bottom()},
+        };
+        for (const auto& e : edges) {
+            qInfo("%s edge at %.3f mm, the label's plus the bleed at %.3f mm", e.side, e.got,
+                  e.want);
+            QVERIFY2(std::abs(e.got - e.want) <= 0.1,
+                     qPrintable(QStringLiteral("the %1 edge at %2 mm, expected at %3 mm")
+                                    .arg(QLatin1String(e.side))
+                                    .arg(e.got, 0, 'f', 3)
+                                    .arg(e.want, 0, 'f', 3)));
+        }
+
+        // The mark where the piece's corner goes: upright, or turned a quarter to the left,
+        // the piece's top along the label's left edge.
+        const QRectF piece = surface::FormatOf(format).PieceRect();
+        const QPointF fromCentre = (markCentrePx - piece.center()) * basics::MillimetresPerPixel;
+        const QPointF want =
+            label.center() + (turned ? QPointF(fromCentre.y(), -fromCentre.x()) : fromCentre);
+        double sx = 0, sy = 0, sw = 0;
+        const int reach = int(8 / PixelMm);
+        const QPoint around = (want / PixelMm).toPoint();
+        for (int y = around.y() - reach; y <= around.y() + reach; ++y)
+            for (int x = around.x() - reach; x <= around.x() + reach; ++x) {
+                if (!image.valid(x, y)) continue;
+                const double w = std::max(0, 100 - qGray(image.pixel(x, y)));
+                sx += w * (x + 0.5);
+                sy += w * (y + 0.5);
+                sw += w;
+            }
+        QVERIFY2(sw > 0, "no mark");
+        const QPointF got = QPointF(sx, sy) / sw * PixelMm;
+        QVERIFY2(std::hypot(got.x() - want.x(), got.y() - want.y()) <= 0.1,
+                 qPrintable(QStringLiteral("the mark at (%1, %2) mm, expected at (%3, %4) mm")
+                                .arg(got.x(), 0, 'f', 3)
+                                .arg(got.y(), 0, 'f', 3)
+                                .arg(want.x(), 0, 'f', 3)
+                                .arg(want.y(), 0, 'f', 3)));
+
+        // Nothing but the back colour on the label away from the mark: no fold line, no
+        // outline.
+        int stray = 0;
+        const QRectF markArea(want - QPointF(8, 8), QSizeF(16, 16));
+        for (int y = int((label.top() + 0.3) / PixelMm); y < int((label.bottom() - 0.3) / PixelMm);
+             ++y)
+            for (int x = int((label.left() + 0.3) / PixelMm);
+                 x < int((label.right() - 0.3) / PixelMm); ++x)
+                if (!markArea.contains(QPointF(x, y) * PixelMm))
+                    stray += std::abs(qGray(image.pixel(x, y)) - backGrey) > 6;
+        QCOMPARE(stray, 0);
     }
 
     // A piece's background picture covers the piece and its bleed, its proportions kept,

@@ -12,12 +12,14 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "output/LabelTemplates.h"
 #include "output/SheetLayout.h"
+#include "surface/LabelFormat.h"
 
 using namespace output;
 
@@ -304,6 +306,90 @@ private slots:
         QCOMPARE(l->name, name);
     }
 
+    // Rectangle templates of a case piece's size, either way round and within 2 mm, are case
+    // stock: their label, corners, waste and fold lines read in any unit, for the pieces they
+    // fit and no other format. Other rectangles, their aliases and other shapes are passed
+    // over without a word, even with a value that is no length.
+    void caseStock_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QSizeF>("label");
+        QTest::addColumn<double>("corner");
+        QTest::addColumn<double>("waste");
+        QTest::addColumn<QList<QLineF>>("folds");
+        QTest::addColumn<QList<QPointF>>("centres");
+        QTest::addColumn<int>("format");  // the one piece it is offered for
+        QTest::addColumn<QString>("name");
+        const QList<QLineF> tray = {{6.5, 0, 6.5, 117.5}, {144.5, 0, 144.5, 117.5}};
+        QTest::newRow("millimetres, a tray card")
+            << "TRAY-MM" << QSizeF(151, 117.5) << 0.0 << 0.5 << tray
+            << QList<QPointF>{{105.5, 218.75}} << int(surface::LabelFormat::TrayCard)
+            << QStringLiteral(
+                   "Case TRAY-MM \u2014 Tray card in millimetres (A4, 1 label of "
+                   "151.0 \u00d7 117.5 mm)");
+        QTest::newRow("an alias")
+            << "SAME-TRAY" << QSizeF(151, 117.5) << 0.0 << 0.5 << tray
+            << QList<QPointF>{{105.5, 218.75}} << int(surface::LabelFormat::TrayCard)
+            << QStringLiteral(
+                   "Case SAME-TRAY \u2014 Tray card in millimetres (A4, 1 label of "
+                   "151.0 \u00d7 117.5 mm), same as Case TRAY-MM");
+        QTest::newRow("inches, a booklet standing")
+            << "BOOKLET-IN" << QSizeF(120.65, 241.3) << 3.175 << 1.27
+            << QList<QLineF>{{0, 120.65, 120.65, 120.65}} << QList<QPointF>{{107.95, 139.7}}
+            << int(surface::LabelFormat::Booklet)
+            << QStringLiteral(
+                   "Case BOOKLET-IN \u2014 Booklet in inches, standing (US Letter, 1 "
+                   "label of 120.7 \u00d7 241.3 mm)");
+        QTest::newRow("centimetres and points, 2 mm over")
+            << "DVD-CM" << QSizeF(275, 184) << 0.0 << 0.0
+            << QList<QLineF>{{368.5 * Pt, 0, 368.5 * Pt, 184}} << QList<QPointF>{{147.5, 102}}
+            << int(surface::LabelFormat::DvdCover)
+            << QStringLiteral(
+                   "Case DVD-CM \u2014 DVD cover in centimetres and points (A3, 1 "
+                   "label of 275.0 \u00d7 184.0 mm)");
+        QTest::newRow("two on a paper of its own, 2 mm short")
+            << "SLIM-TWO" << QSizeF(264, 184) << 0.0 << 4.0 << QList<QLineF>{}
+            << QList<QPointF>{{150, 102}, {150, 289}} << int(surface::LabelFormat::SlimDvdCover)
+            << QStringLiteral(
+                   "Case SLIM-TWO \u2014 Two slim DVD covers (300 \u00d7 400 mm, 2 "
+                   "labels of 264.0 \u00d7 184.0 mm)");
+    }
+    void caseStock() {
+        QFETCH(QString, part);
+        QFETCH(QSizeF, label);
+        QFETCH(double, corner);
+        QFETCH(double, waste);
+        QFETCH(QList<QLineF>, folds);
+        QFETCH(QList<QPointF>, centres);
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        const LabelTemplateSet& set = Fixture(QStringLiteral("case-stock-templates.xml"));
+        QVERIFY2(set.faults.isEmpty(), qPrintable(set.faults.join(QLatin1Char('\n'))));
+        QCOMPARE(Parts(set.layouts),
+                 (QStringList{"BOOKLET-IN", "DVD-CM", "SAME-TRAY", "SLIM-TWO", "TRAY-MM"}));
+        const SheetLayout* l = Find(set.layouts, QStringLiteral("Case"), part);
+        QVERIFY(l);
+        QCOMPARE(l->name, name);
+        QCOMPARE(l->kind, LabelKind::Piece);
+        QVERIFY(l->IsCaseStock() && !l->cropMarks);
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+        QVERIFY2(
+            near(l->labelMm.width(), label.width()) && near(l->labelMm.height(), label.height()),
+            qPrintable(QStringLiteral("%1 x %2").arg(l->labelMm.width()).arg(l->labelMm.height())));
+        QVERIFY(near(l->cornerMm, corner));
+        QVERIFY(l->wasteMm && near(*l->wasteMm, waste));
+        QCOMPARE(l->foldLinesMm.size(), folds.size());
+        for (qsizetype i = 0; i < folds.size(); ++i)
+            QVERIFY2(near(l->foldLinesMm[i].x1(), folds[i].x1()) &&
+                         near(l->foldLinesMm[i].y1(), folds[i].y1()) &&
+                         near(l->foldLinesMm[i].x2(), folds[i].x2()) &&
+                         near(l->foldLinesMm[i].y2(), folds[i].y2()),
+                     qPrintable(QString::number(i)));
+        const QString off = Differs(l->centresMm, centres, 1e-9);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+        for (const surface::LabelFormat f : surface::AllLabelFormats)
+            QCOMPARE(LayoutFitsFormat(*l, f), int(f) == format);
+    }
+
     void aliases_data() {
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("part");
@@ -416,6 +502,14 @@ private slots:
         bad("ON-TOP-LAYOUTS", "labels 1 and 2 lie on top of each other");
         bad("CLIP-NARROW", "the label's box (40 mm by 117 mm) leaves nothing around its hole");
         bad("NEGATIVE-CLIP", "must not be negative");
+        // Case stock: a tray card's size, one value wrong.
+        bad("TRAY-LINE-WORD", "fold line 2's x1 \"fold\" is not a length");
+        bad("TRAY-WIDTH-WORD", "the label's width \"wide\" is not a length");
+        bad("TRAY-NO-HEIGHT", "its label needs a width and a height");
+        bad("TRAY-NEGATIVE-WASTE", "the waste (1 mm across, -1 mm down) must not be negative");
+        bad("TRAY-ROUND-BIG", "the corners' radius (60 mm) must be from 0 to half");
+        bad("TRAY-OFF-PAPER", "label 1 (centre 145.5 mm, 218.75 mm) does not lie on the paper");
+        bad("TRAY-NO-LAYOUT", "its label has no Layout");
         QTest::newRow("no brand") << QStringLiteral("the template without brand, part NO-BRAND")
                                   << QStringLiteral("_description=\"NO-BRAND\"")
                                   << QStringLiteral("it has no brand");
@@ -759,18 +853,42 @@ private slots:
         QCOMPARE(Parts(SearchSheetLayouts(stock, query)), parts);
     }
 
-    // Every disc template that glabels-data installs loads, once, as a second reading of
-    // the files with regular expressions counts them.
+    // Every disc template that glabels-data installs loads, once, and every rectangle
+    // template whose label is within 2 mm of a case piece's size either way round, as a
+    // second reading of the files with regular expressions counts them.
     void installedTemplates() {
         if (!QDir(InstalledDir).exists())
             QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
         const LabelTemplateSet set = ReadLabelTemplates({InstalledDir});
         QVERIFY2(set.faults.isEmpty(), qPrintable(set.faults.join(QLatin1Char('\n'))));
 
-        // brand + part -> (equiv, is a disc), read with regular expressions.
+        // brand + part -> (equiv, is a disc or case stock), read with regular expressions.
         struct Seen {
             QString equiv;
             bool disc = false;
+            bool caseStock = false;
+        };
+        // Tray card, booklet, DVD cover, slim DVD cover.
+        const QList<QSizeF> pieces = {{151, 118}, {242, 120}, {273, 183}, {266, 183}};
+        static const QRegularExpression rectangle(
+            QStringLiteral("<Label-rectangle\\b[^>]*\\bwidth=\"([0-9.]+)(mm|in|pt)?\"[^>]*"
+                           "\\bheight=\"([0-9.]+)(mm|in|pt)?\""));
+        auto isCaseStock = [&](const QString& label) {
+            const QRegularExpressionMatch m = rectangle.match(label);
+            if (!m.hasMatch()) return false;
+            auto mm = [](const QString& number, const QString& unit) {
+                return number.toDouble() * (unit == QLatin1String("mm")   ? 1.0
+                                            : unit == QLatin1String("in") ? 25.4
+                                                                          : Pt);
+            };
+            const QSizeF size(mm(m.captured(1), m.captured(2)), mm(m.captured(3), m.captured(4)));
+            return std::any_of(pieces.begin(), pieces.end(), [&](const QSizeF& p) {
+                for (const QSizeF& q : {p, p.transposed()})
+                    if (std::abs(q.width() - size.width()) <= 2 + 1e-6 &&
+                        std::abs(q.height() - size.height()) <= 2 + 1e-6)
+                        return true;
+                return false;
+            });
         };
         QHash<QString, Seen> templates;
         static const QRegularExpression element(
@@ -793,21 +911,26 @@ private slots:
                                     attribute(m.captured(1), "part");
                 QVERIFY2(!templates.contains(key), qPrintable(key));
                 templates.insert(key, {attribute(m.captured(1), "equiv"),
-                                       m.captured(3).contains(QLatin1String("<Label-cd"))});
+                                       m.captured(3).contains(QLatin1String("<Label-cd")),
+                                       isCaseStock(m.captured(3))});
             }
         }
-        int discs = 0, aliases = 0;
+        int discs = 0, caseStock = 0, aliases = 0;
         for (auto it = templates.cbegin(); it != templates.cend(); ++it) {
             if (it->disc) ++discs;
+            if (it->caseStock) ++caseStock;
             QString brand = it.key().section(QLatin1Char('|'), 0, 0);
             const Seen* s = &*it;
             for (int steps = 0; s && !s->equiv.isEmpty() && steps < 10; ++steps) {
                 const auto next = templates.constFind(brand + QLatin1Char('|') + s->equiv);
                 s = next == templates.cend() ? nullptr : &*next;
             }
-            if (!it->equiv.isEmpty() && s && s->disc) ++aliases;
+            if (!it->equiv.isEmpty() && s && (s->disc || s->caseStock)) ++aliases;
         }
-        qInfo("%d disc templates, %d aliases of them", discs, aliases);
+        qInfo(
+            "%d disc templates, %d rectangle templates of a case piece's size, %d aliases of "
+            "them",
+            discs, caseStock, aliases);
 
         int readAliases = 0;
         QSet<QString> keys, names;
@@ -819,7 +942,27 @@ private slots:
             keys.insert(l.brand + QLatin1Char('|') + l.part);
             names.insert(l.name);
         }
-        QCOMPARE(set.layouts.size() - readAliases, discs);
+        QCOMPARE(set.layouts.size() - readAliases, discs + caseStock);
+        int readCaseStock = 0;
+        for (const SheetLayout& l : set.layouts)
+            readCaseStock += l.IsCaseStock() && l.equivalentOf.isEmpty();
+        QCOMPARE(readCaseStock, caseStock);
+        // The case stock on the packs users own, for the piece it is made for.
+        const struct {
+            const char* brand;
+            const char* part;
+            surface::LabelFormat piece;
+        } packs[] = {{"Hama", "50432-2", surface::LabelFormat::TrayCard},
+                     {"PEARL", "VM-5513-2", surface::LabelFormat::TrayCard},
+                     {"Neato", "69143", surface::LabelFormat::Booklet},
+                     {"Hama", "50435", surface::LabelFormat::DvdCover}};
+        for (const auto& pack : packs) {
+            const SheetLayout* l =
+                Find(set.layouts, QString::fromLatin1(pack.brand), QString::fromLatin1(pack.part));
+            QVERIFY2(l, pack.part);
+            for (const surface::LabelFormat f : surface::AllLabelFormats)
+                QCOMPARE(LayoutFitsFormat(*l, f), f == pack.piece);
+        }
         QCOMPARE(readAliases, aliases);
         QCOMPARE(keys.size(), set.layouts.size());
         QCOMPARE(names.size(), set.layouts.size());

@@ -270,6 +270,11 @@ private slots:
     void tabRingPerPrinter();
     void tabRemembersStockOutline_data();
     void tabRemembersStockOutline();
+    void tabOffersCaseStock_data();
+    void tabOffersCaseStock();
+    void caseStockFoldLinesNeverPrint();
+    void calibrationPageTurnsWithThePiece_data();
+    void calibrationPageTurnsWithThePiece();
 };
 
 void TestSheets::builtInLayouts() {
@@ -1435,6 +1440,168 @@ void TestSheets::tabRemembersStockOutline() {
     // A settings file edited into a shape no label has shows no guide.
     settings.setValue(QStringLiteral("LabelSheet/Format%1/Stock/Hole").arg(format), 500);
     QVERIFY(!RememberedStockOutline(settings, f));
+}
+
+// The installed template library's case stock: offered for the pieces its label fits and
+// for nothing else, the described formats' lists unchanged.
+void TestSheets::tabOffersCaseStock_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("stock");  // brand and part of what the tab offers beyond
+                                             // the program's own layouts
+    QTest::newRow("Standard") << int(surface::LabelFormat::Standard) << QStringList();
+    QTest::newRow("Jewel Case") << int(surface::LabelFormat::JewelCase) << QStringList();
+    QTest::newRow("Mini Case") << int(surface::LabelFormat::MiniCase) << QStringList();
+    QTest::newRow("Tray Card") << int(surface::LabelFormat::TrayCard)
+                               << QStringList{"Hama 50432-2", "PEARL VM-5513-2"};
+    QTest::newRow("Booklet") << int(surface::LabelFormat::Booklet) << QStringList{"Neato 69143"};
+    QTest::newRow("DVD Cover") << int(surface::LabelFormat::DvdCover) << QStringList{"Hama 50435"};
+    QTest::newRow("Slim DVD Cover") << int(surface::LabelFormat::SlimDvdCover) << QStringList();
+}
+
+void TestSheets::tabOffersCaseStock() {
+    QFETCH(int, format);
+    QFETCH(QStringList, stock);
+    if (!QDir(InstalledDir).exists())
+        QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const SheetLayoutSet all = LoadAllSheetLayouts(QString(), {InstalledDir}, nullptr);
+    QList<SheetLayout> stockOnly;
+    for (const SheetLayout& l : all.layouts)
+        if (!l.brand.isEmpty() && l.kind != LabelKind::Disc) stockOnly.append(l);
+    LabelSheetTab tab(stockOnly, surface::LabelFormat(format), QString(), &settings);
+    QStringList offered;
+    for (const QString& name : tab.OfferedLayouts())
+        offered.append(name.section(QStringLiteral(" \u2014"), 0, 0));
+    QCOMPARE(offered, stock);
+    // With every layout the program knows: its own first, as before.
+    LabelSheetTab every(all.layouts, surface::LabelFormat(format), QString(), &settings);
+    const QStringList own = LabelSheetTab(LoadSheetLayouts(QString()).layouts,
+                                          surface::LabelFormat(format), QString(), &settings)
+                                .OfferedLayouts();
+    QCOMPARE(every.OfferedLayouts().mid(0, own.size()), own);
+}
+
+// Case stock's fold lines show in the preview, in the outlines' colour, and on the
+// calibration page, dashed; the printed label never has them.
+void TestSheets::caseStockFoldLinesNeverPrint() {
+    if (Tool("pdftoppm").isEmpty()) QSKIP("pdftoppm (poppler-utils) is not installed");
+    if (!QDir(InstalledDir).exists())
+        QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+    // 151 x 117.5 mm at (30, 160) mm, folds at 6.5 and 144.5 mm from its left edge.
+    const std::optional<SheetLayout> l =
+        Template(InstalledDir, QStringLiteral("Hama"), QStringLiteral("50432-2"));
+    QVERIFY(l);
+    design::Document doc;
+    doc.SetFormat(surface::LabelFormat::TrayCard);
+    doc.Surface.SetBackColor(basics::OleColor(0x00A0A0A0));
+    const SheetDesign design = SheetDesignOf(doc);
+    SheetChoice choice;
+    choice.layoutName = l->name;
+    const double folds[] = {30 + 6.5, 30 + 144.5};
+    const double middle = 30 + 151 / 2.0;
+
+    const int dpi = 100;
+    const QImage preview = RenderSheetPreview(*l, choice, design, dpi);
+    // Along a line down the label, the pixel nearest it and those beside it.
+    const auto outlineColoured = [&](double xMm) {
+        int n = 0;
+        for (double y = 165; y < 270; y += 0.25) {
+            const QPoint at = QPointF(QPointF(xMm, y) * dpi / 25.4).toPoint();
+            bool blue = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QRgb c = preview.pixel(at + QPoint(dx, 0));
+                blue = blue || qBlue(c) > qRed(c) + 40;
+            }
+            n += blue;
+        }
+        return n;
+    };
+    for (const double x : folds) QVERIFY2(outlineColoured(x) > 50, qPrintable(QString::number(x)));
+    QCOMPARE(outlineColoured(middle), 0);
+
+    QTemporaryDir dir;
+    const QImage printed = RenderPdf(PrintToPdf(dir.path(), *l, choice, design));
+    QVERIFY(!printed.isNull());
+    for (const double x : {folds[0], folds[1], middle})
+        for (double y = 165; y < 270; y += 1)
+            QVERIFY2(qAbs(Grey(printed, {x, y}) - 160) <= 3,
+                     qPrintable(QStringLiteral("(%1, %2) mm").arg(x).arg(y)));
+
+    const QString pdf = dir.filePath(QStringLiteral("calibration.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        PrintCalibrationPage(writer, *l, {}, QStringLiteral("Inkjet"));
+    }
+    const QImage page = RenderPdf(pdf);
+    QVERIFY(!page.isNull());
+    // The folds and the label's edges, dashed, somewhere along a stretch of 10 mm; nothing
+    // between them away from the cross-hair.
+    const auto seen = [&](double x) {
+        int n = 0;
+        for (double y = 170; y < 180; y += 0.5) n += bool(DarkCentre(page, {x, y}, 0.3, 200));
+        return n;
+    };
+    for (const double x : {folds[0], folds[1], 30.0, 181.0})
+        QVERIFY2(seen(x) >= 5, qPrintable(QString::number(x)));
+    QCOMPARE(seen(60), 0);
+}
+
+// The calibration page of a piece page is the page the piece prints on: turned to landscape
+// where the piece fits only so; case stock's paper stays as the template gives it.
+void TestSheets::calibrationPageTurnsWithThePiece_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("Tray Card, A4")
+        << int(surface::LabelFormat::TrayCard) << "A4 with crop marks" << false;
+    QTest::newRow("DVD Cover, A4")
+        << int(surface::LabelFormat::DvdCover) << "A4 with crop marks" << true;
+    QTest::newRow("Booklet, US Letter")
+        << int(surface::LabelFormat::Booklet) << "US Letter with crop marks" << true;
+    QTest::newRow("DVD Cover, Hama 50435")
+        << int(surface::LabelFormat::DvdCover) << "Hama 50435" << false;
+}
+
+void TestSheets::calibrationPageTurnsWithThePiece() {
+    QFETCH(int, format);
+    QFETCH(QString, layout);
+    QFETCH(bool, landscape);
+    if (Tool("pdfinfo").isEmpty()) QSKIP("pdfinfo (poppler-utils) is not installed");
+    if (!QDir(InstalledDir).exists())
+        QSKIP("glabels-data is not installed (scripts/deps.sh installs it)");
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QList<SheetLayout> layouts =
+        LoadAllSheetLayouts(QString(), {InstalledDir}, nullptr).layouts;
+    QString error;
+    const SheetLayout* chosen = ResolveSheetLayout(layouts, layout, &error);
+    QVERIFY2(chosen, qPrintable(error));
+    design::Document doc;
+    doc.SetFormat(surface::LabelFormat(format));
+    LabelSheetTab tab(layouts, surface::LabelFormat(format), QString(), &settings);
+    tab.SetDesign(SheetDesignOf(doc));
+    SheetChoice choice;
+    choice.layoutName = chosen->name;
+    tab.SetChoice(choice);
+    QCOMPARE(tab.Choice()->layoutName, chosen->name);
+    std::optional<SheetLayout> asked;
+    tab.PrintCalibrationPage = [&](const SheetLayout& l, const SheetCalibration&, const QString&) {
+        asked = l;
+    };
+    tab.findChild<QPushButton*>(QStringLiteral("cmdCalibration"))->click();
+    QVERIFY(asked);
+    const QString pdf = dir.filePath(QStringLiteral("calibration.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        PrintCalibrationPage(writer, *asked, {}, QString());
+    }
+    const QSizeF page = PdfPageSize(pdf);
+    QVERIFY(!page.isEmpty());
+    QCOMPARE(page.width() > page.height(), landscape);
+    const QSizeF paper = chosen->paperMm * 72 / 25.4;
+    QVERIFY(qAbs(std::max(page.width(), page.height()) - std::max(paper.width(), paper.height())) <
+            1);
 }
 
 QTEST_MAIN(TestSheets)
