@@ -1,9 +1,12 @@
 #include "design/TrackListControl.h"
 
 #include <QPainter>
+#include <optional>
 
 #include "basics/Units.h"
 #include "forms/Canvas.h"
+#include "imaging/RenderContext.h"
+#include "merge/Fields.h"
 
 namespace design {
 
@@ -176,19 +179,31 @@ bool TrackListControl::HitTest(const QPointF& pixel) const {
     return false;
 }
 
-void TrackListControl::Paint(QPainter& painter, const RenderContext&) const {
-    if (laid_.lines.empty()) return;
+void TrackListControl::Paint(QPainter& painter, const RenderContext& context) const {
+    // A disc of a run shows its values where the heading has fields, laid out as if they had
+    // been typed; the layout kept between paints stays the one of the heading as typed.
+    std::optional<TrackLayoutResult> filled;
+    if (context.record && heading_) {
+        TrackLayoutInput in = Input();
+        const QString heading = merge::Fill(in.heading, *context.record);
+        if (heading != in.heading) {
+            in.heading = heading;
+            filled = LayoutTracks(in);
+        }
+    }
+    const TrackLayoutResult& laid = filled ? *filled : laid_;
+    if (laid.lines.empty()) return;
     painter.save();
     if (!InRing()) painter.translate(PixelRect().topLeft());
     painter.setPen(ToQColor(foreColor_));
-    QFont font = TrackFont(font_, laid_.pixelSize);
+    QFont font = TrackFont(font_, laid.pixelSize);
     QFont bold = font;
     bold.setBold(true);
     // A repaint of a small part of the surface (a drag beside the list) draws only the lines
     // there; a glyph may stand out of its line's rectangle by a few pixels.
     const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
-    const double overhang = laid_.pixelSize / 2.0 + 2;
-    for (const TrackLine& line : laid_.lines) {
+    const double overhang = laid.pixelSize / 2.0 + 2;
+    for (const TrackLine& line : laid.lines) {
         if (!clip.isNull() &&
             !clip.intersects(line.rect.adjusted(-overhang, -overhang, overhang, overhang)))
             continue;
