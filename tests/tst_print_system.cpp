@@ -591,19 +591,22 @@ void TestPrintSystem::printerGoesAway() {
 }
 
 // A run of five records on a sheet of two discs, its data file chosen in the real dialog's
-// Label sheet page: three sheets, each record on its own label in reading order, the run kept
-// with the design as one step. A caption whose field the data file lacks prints nothing and
-// says which field, file and line.
+// Label sheet page: three sheets, each record on its own label in reading order (on plain
+// paper a page a record), the run kept with the design as one step. A caption whose field the data
+// file lacks prints nothing and says which field, file and line.
 void TestPrintSystem::runOfDiscs_data() {
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("layout");   // empty: the plain page, a page a disc
     QTest::addColumn<QString>("message");  // empty: printed
-    QTest::newRow("5 records on 2-disc sheets") << "${title}" << QString();
-    QTest::newRow("a field the data file lacks") << "${title} ${year}"
-                                                 << "The field ${year} has no value";
+    QTest::newRow("5 records on 2-disc sheets") << "${title}" << A4Sheet << QString();
+    QTest::newRow("5 records on plain pages") << "${title}" << QString() << QString();
+    QTest::newRow("a field the data file lacks")
+        << "${title} ${year}" << A4Sheet << "The field ${year} has no value";
 }
 
 void TestPrintSystem::runOfDiscs() {
     QFETCH(QString, caption);
+    QFETCH(QString, layout);
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("discs.csv"));
@@ -627,7 +630,7 @@ void TestPrintSystem::runOfDiscs() {
 
     const QString written = Cups.Out(QStringLiteral("OfficeA4.pdf"));
     QFile::remove(written);
-    DialogChoice choice(OfficeA4, A4Sheet);
+    DialogChoice choice(OfficeA4, layout);
     choice.beforePrint = [&] {
         auto* file =
             QApplication::activeModalWidget()->findChild<QLineEdit*>(QStringLiteral("txtDataFile"));
@@ -652,15 +655,20 @@ void TestPrintSystem::runOfDiscs() {
     QVERIFY2(job > 0, "no job reached the queue");
     QCOMPARE(WaitForJob(job), QStringLiteral("completed"));
     const QString spooled = Cups.Spooled(job);
-    QCOMPARE(ReadPdfInfo(spooled).value_or(PdfInfo{}).pages, 3);
-    const QList<QPointF> centres = Facts(A4Sheet).centresMm;
+    // Two records a sheet, the last sheet's second label left blank; or a page a disc, the
+    // design from the page's corner as the program always printed it.
+    const bool sheet = !layout.isEmpty();
+    const int perPage = sheet ? 2 : 1;
+    const int pages = sheet ? 3 : 5;
+    QCOMPARE(ReadPdfInfo(spooled).value_or(PdfInfo{}).pages, pages);
+    const QList<QPointF> centres =
+        sheet ? Facts(A4Sheet).centresMm : QList<QPointF>{QPointF(251, 249) * MmPerInch / 96};
     const QStringList titles = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
-    for (int page = 1; page <= 3; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         const auto words = Words(spooled, page);
-        // Two records a sheet, the last sheet's second label left blank.
-        QCOMPARE(words.size(), page < 3 ? 2 : 1);
+        QCOMPARE(words.size(), std::min(perPage, int(titles.size()) - (page - 1) * perPage));
         for (int at = 0; at < words.size(); ++at) {
-            QCOMPARE(words[at].first, titles[(page - 1) * 2 + at]);
+            QCOMPARE(words[at].first, titles[(page - 1) * perPage + at]);
             const QPointF off = words[at].second - centres[at];
             QVERIFY2(std::hypot(off.x(), off.y()) < 15,
                      qPrintable(QStringLiteral("%1 at (%2, %3) mm")
