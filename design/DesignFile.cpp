@@ -1,6 +1,8 @@
 #include "design/DesignFile.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +31,7 @@
 #include "basics/SaveFile.h"
 #include "basics/Units.h"
 #include "design/DesignFileForm.h"
+#include "merge/DataTable.h"
 
 namespace design {
 
@@ -253,7 +256,7 @@ std::optional<MarkedJson> MarkPictures(const QByteArray& bytes) {
 // construction is a local that is dropped with it.
 class Reader final : public FileReader {
 public:
-    explicit Reader(const QString& name) : name_(name) {}
+    Reader(const QString& name, const QString& folder) : name_(name), folder_(folder) {}
 
     [[noreturn]] void Fail(const QString& cause) const override {
         const QString where = place_.isEmpty() ? QString() : place_ + QStringLiteral(": ");
@@ -304,7 +307,11 @@ public:
                                 "version %1; this one reads version %2)")
                      .arg(Number(version.toDouble()))
                      .arg(DesignFileVersion));
-        Members(root, {"format", "version", "label", "background", "elements", "counters"});
+        if (root.contains(QLatin1String("run")) && version.toDouble() < RunDesignFileVersion)
+            Fail(QStringLiteral("'run' needs design file version %1 (this file is version %2)")
+                     .arg(RunDesignFileVersion)
+                     .arg(Number(version.toDouble())));
+        Members(root, {"format", "version", "label", "background", "elements", "counters", "run"});
 
         DesignData d;
         try {
@@ -318,6 +325,7 @@ public:
             }
             Elements(Get(root, "elements"), int(version.toDouble()), d);
             Counters(Object(Get(root, "counters"), "counters"), int(version.toDouble()), d);
+            if (root.contains(QLatin1String("run"))) d.run = Run(Object(Get(root, "run"), "run"));
         } catch (const RuntimeError&) {
             // A picture before the fault that cannot be read is what the file is refused for.
             DecodePictures();
@@ -689,6 +697,41 @@ private:
         }
     }
 
+    merge::RunSettings Run(const QJsonObject& o) {
+        Scope scope(this, QStringLiteral("run"));
+        Members(o, {"dataFile", "records", "series", "copies"});
+        merge::RunSettings run;
+        run.dataFile = String(Get(o, "dataFile"), "dataFile", MaxDataFilePathLength);
+        if (run.dataFile.contains(QChar(0))) Fail(QStringLiteral("'dataFile' must be a path"));
+        // Beside the design or below it the path is kept relative, so that the two move
+        // together; it is taken from where the design is now.
+        if (!run.dataFile.isEmpty() && !folder_.isEmpty() && QDir::isRelativePath(run.dataFile))
+            run.dataFile = QDir::cleanPath(QDir(folder_).filePath(run.dataFile));
+        run.records = String(Get(o, "records"), "records", MaxRecordListLength);
+        if (!merge::ParseRecordList(run.records, merge::MaxRecords, nullptr))
+            Fail(QStringLiteral("'records' must list records such as \"1,3-5\", numbered from 1 "
+                                "to %1, no range backwards, at most %1 in all")
+                     .arg(merge::MaxRecords));
+        const QJsonValue series = Get(o, "series");
+        if (!series.isNull()) {
+            const QJsonObject s = Object(series, "series");
+            Members(s, {"from", "to", "step"});
+            constexpr int most = 999999;
+            merge::Series numbers;
+            numbers.from = Integer(Get(s, "from"), "from", 1, most);
+            numbers.to = Integer(Get(s, "to"), "to", 1, most);
+            numbers.step = Integer(Get(s, "step"), "step", 1, most);
+            if (numbers.from > numbers.to)
+                Fail(QStringLiteral("the series' 'from' must not be above its 'to'"));
+            if (numbers.Count() > merge::MaxRecords)
+                Fail(
+                    QStringLiteral("the series numbers more than %1 discs").arg(merge::MaxRecords));
+            run.series = numbers;
+        }
+        run.copies = Integer(Get(o, "copies"), "copies", 1, merge::MaxRecords);
+        return run;
+    }
+
     int16_t Index(const QJsonObject& e) override {
         const int index = Integer(Get(e, "index"), "index", 1, MaxElementIndex);
         if (!indices_[kind_].insert(index).second)
@@ -734,6 +777,7 @@ private:
     }
 
     QString name_;
+    QString folder_;
     QString place_;
     std::array<std::set<int>, KindCount> indices_;  // the indices read so far, by kind
     size_t kind_ = 0;                               // the kind of the element being read
@@ -754,7 +798,18 @@ private:
 
 namespace {
 
-void Serialize(const DesignData& design, FileWriter& w) {
+// The data file as the file keeps it: relative to the design's folder when it lies there or
+// below, absolute otherwise.
+QString StoredPath(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty() || QDir::isRelativePath(path)) return path;
+    const QString relative = QDir(folder).relativeFilePath(path);
+    if (relative.isEmpty() || !QDir::isRelativePath(relative) || relative == QLatin1String("..") ||
+        relative.startsWith(QLatin1String("../")))
+        return path;
+    return relative;
+}
+
+void Serialize(const DesignData& design, FileWriter& w, const QString& folder) {
     // A design that needs nothing of a newer version stays readable by older programs.
     int version = PlainDesignFileVersion;
     for (const Item& item : design.items)
@@ -769,6 +824,8 @@ void Serialize(const DesignData& design, FileWriter& w) {
     w.Line(1, "\"format\": " + FileWriter::String(DesignFileDescription) + ",");
     // The file is the highest version any feature of the design needs.
     if (surface::IsPiece(design.format)) version = std::max(version, PieceDesignFileVersion);
+    const bool run = design.run != merge::RunSettings{};
+    if (run) version = std::max(version, RunDesignFileVersion);
     w.Line(1, "\"version\": " + QByteArray::number(version) + ",");
     w.Line(1, "\"label\": " +
                   FileWriter::String(QLatin1String(surface::FormatOf(design.format).name)) + ",");
@@ -810,36 +867,56 @@ void Serialize(const DesignData& design, FileWriter& w) {
     });
     for (size_t i = 0; i < counters.size(); ++i)
         w.Line(2, i + 1 < counters.size() ? counters[i] + "," : counters[i]);
+    if (!run) {
+        w.Line(1, "}");
+        w.Line(0, "}");
+        return;
+    }
+    w.Line(1, "},");
+    const merge::RunSettings& r = design.run;
+    w.Line(1, "\"run\": {");
+    w.Line(2, "\"dataFile\": " + FileWriter::String(StoredPath(r.dataFile, folder)) + ",");
+    w.Line(2, "\"records\": " + FileWriter::String(r.records) + ",");
+    w.Line(2, "\"series\": " +
+                  (r.series ? "{\"from\": " + QByteArray::number(r.series->from) +
+                                  ", \"to\": " + QByteArray::number(r.series->to) +
+                                  ", \"step\": " + QByteArray::number(r.series->step) + "}"
+                            : QByteArray("null")) +
+                  ",");
+    w.Line(2, "\"copies\": " + QByteArray::number(r.copies));
     w.Line(1, "}");
     w.Line(0, "}");
 }
 
 }  // namespace
 
-QByteArray SerializeDesign(const DesignData& design) {
+QByteArray SerializeDesign(const DesignData& design, const QString& folder) {
     FileWriter w;
-    Serialize(design, w);
+    Serialize(design, w, folder);
     return w.out;
 }
 
-DesignData ParseDesign(const QByteArray& bytes, const QString& nameForMessages) {
-    return Reader(nameForMessages).Read(bytes);
+DesignData ParseDesign(const QByteArray& bytes, const QString& nameForMessages,
+                       const QString& folder) {
+    return Reader(nameForMessages, folder).Read(bytes);
 }
 
 DesignData ReadDesignFile(const QString& fileName) {
     // The design keeps nothing of the file's bytes: its pictures are decoded from the text.
     DesignData design;
     ReadRegularFileBriefly(fileName, MaxDesignFileBytes, err::InvalidFileFormat,
-                           QStringLiteral("a design"),
-                           [&](const QByteArray& bytes) { design = ParseDesign(bytes, fileName); });
+                           QStringLiteral("a design"), [&](const QByteArray& bytes) {
+                               design =
+                                   ParseDesign(bytes, fileName, QFileInfo(fileName).absolutePath());
+                           });
     return design;
 }
 
 void WriteDesignFile(const QString& fileName, const DesignData& design) {
-    basics::WriteFileAtomically(fileName, [&design](const basics::PieceWriter& put) {
+    basics::WriteFileAtomically(fileName, [&design, &fileName](const basics::PieceWriter& put) {
         FileWriter w;
         w.put = put;
-        Serialize(design, w);
+        Serialize(design, w, QFileInfo(fileName).absolutePath());
         put(w.out);
     });
 }

@@ -11,7 +11,7 @@ namespace design {
 
 bool SameDesign(const DesignData& a, const DesignData& b) {
     return a.format == b.format && a.backColor == b.backColor && a.items == b.items &&
-           SamePicture(a.background, b.background);
+           a.run == b.run && SamePicture(a.background, b.background);
 }
 
 namespace {

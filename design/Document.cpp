@@ -17,7 +17,7 @@ using namespace forms;
 bool DesignData::operator==(const DesignData& other) const {
     return format == other.format && backColor == other.backColor &&
            SamePicture(background, other.background) && items == other.items &&
-           state == other.state;
+           state == other.state && run == other.run;
 }
 
 QRectF FrameOf(const WindowlessControl& e) {
@@ -74,6 +74,7 @@ DesignData Document::Data() const {
     d.backColor = Surface.BackColor();
     d.background = Surface.Picture();
     d.state = State;
+    d.run = Run;
     for (const WindowlessControl* control : Surface.StackingOrder())
         if (const std::optional<ElementRef> element = Find(control))
             std::visit(
@@ -180,12 +181,14 @@ void Document::Assign(const DesignData& data) {
     }
     Surface.SetOrder(std::move(order));
     State = data.state;
+    Run = data.run;
 }
 
 bool Document::IsEmpty() const {
     bool counted = false;
     ForEachKind([&]<class Kind>(Kind) { counted = counted || State.*Kind::Next > 1; });
-    return Surface.Picture().Handle() == 0 && !counted && Surface.BackColor() == White;
+    return Surface.Picture().Handle() == 0 && !counted && Surface.BackColor() == White &&
+           Run == merge::RunSettings{};
 }
 
 }  // namespace design

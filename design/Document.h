@@ -13,6 +13,7 @@
 #include "forms/ControlArray.h"
 #include "forms/ImageControl.h"
 #include "forms/Label.h"
+#include "merge/Run.h"
 #include "surface/LabelFormat.h"
 
 namespace design {
@@ -25,6 +26,9 @@ struct DesignData {
     imaging::Picture background;
     std::vector<Item> items;
     ElementState state;
+    // Where a run of discs takes its values; the data file's path absolute once read from a
+    // file (docs/design-file.md).
+    merge::RunSettings run;
     bool operator==(const DesignData& other) const;
 };
 
@@ -59,6 +63,8 @@ public:
     // lists in the ring with the label.
     surface::LabelFormat Format = surface::LabelFormat::Standard;
     void SetFormat(surface::LabelFormat format);
+    // The run of discs the design prints: the data file, the records, the series, the copies.
+    merge::RunSettings Run;
 
     // The design as a value, and back. Assign makes the document equal to the value: it
     // unloads the elements the value lacks, loads the ones it adds (from the templates, so
@@ -71,7 +77,7 @@ public:
     // The loaded element whose control this is, if any (the templates are none).
     std::optional<ElementRef> Find(const forms::WindowlessControl* control) const;
 
-    // No background picture, every counter at most 1, the back colour exactly white.
+    // No background picture, every counter at most 1, the back colour exactly white, no run.
     bool IsEmpty() const;
 
     // Unloads every element, leaving the templates.

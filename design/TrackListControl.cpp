@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <cmath>
+#include <optional>
 
 #include "basics/Units.h"
 #include "forms/Canvas.h"
+#include "imaging/RenderContext.h"
+#include "merge/Fields.h"
 
 namespace design {
 
@@ -166,13 +169,13 @@ void TrackListControl::FrameChanged() {
     if (resized) Relayout();
 }
 
-double TrackListControl::Overhang() const {
-    return laid_.pixelSize / 2.0 + 2;
+double TrackListControl::OverhangOf(const TrackLayoutResult& laid) {
+    return laid.pixelSize / 2.0 + 2;
 }
 
 // Glyphs may stand out of their lines, and what they leave behind must be repainted too.
 QRectF TrackListControl::PaintRect() const {
-    const double o = Overhang();
+    const double o = OverhangOf(laid_);
     return PixelRect().adjusted(-o, -o, o, o);
 }
 
@@ -186,27 +189,41 @@ bool TrackListControl::HitTest(const QPointF& pixel) const {
 }
 
 void TrackListControl::Paint(QPainter& painter, const RenderContext& context) const {
-    if (laid_.lines.empty()) return;
-    if (context.target == RenderTarget::Screen && PaintFromCache(painter)) return;
+    // A disc of a run shows its values where the heading has fields, laid out as if they had
+    // been typed; the layout kept between paints stays the one of the heading as typed.
+    std::optional<TrackLayoutResult> filled;
+    if (context.record && heading_) {
+        TrackLayoutInput in = Input();
+        const QString heading = merge::Fill(in.heading, *context.record);
+        if (heading != in.heading) {
+            in.heading = heading;
+            filled = LayoutTracks(in);
+        }
+    }
+    const TrackLayoutResult& laid = filled ? *filled : laid_;
+    if (laid.lines.empty()) return;
+    if (!filled && context.target == RenderTarget::Screen && PaintFromCache(painter)) return;
     // A repaint of a small part of the surface (a drag beside the list) draws only the lines
     // there.
-    PaintLines(painter, Origin(), painter.hasClipping() ? painter.clipBoundingRect() : QRectF());
+    PaintLines(painter, laid, Origin(),
+               painter.hasClipping() ? painter.clipBoundingRect() : QRectF());
 }
 
 QPointF TrackListControl::Origin() const {
     return InRing() ? QPointF() : PixelRect().topLeft();
 }
 
-void TrackListControl::PaintLines(QPainter& painter, QPointF origin, const QRectF& clip) const {
+void TrackListControl::PaintLines(QPainter& painter, const TrackLayoutResult& laid, QPointF origin,
+                                  const QRectF& clip) const {
     painter.save();
     painter.translate(origin);
     painter.setPen(ToQColor(foreColor_));
-    QFont font = TrackFont(font_, laid_.pixelSize);
+    QFont font = TrackFont(font_, laid.pixelSize);
     QFont bold = font;
     bold.setBold(true);
-    const double overhang = Overhang();
+    const double overhang = OverhangOf(laid);
     const QRectF within = clip.isNull() ? QRectF() : clip.translated(-origin);
-    for (const TrackLine& line : laid_.lines) {
+    for (const TrackLine& line : laid.lines) {
         if (!within.isNull() &&
             !within.intersects(line.rect.adjusted(-overhang, -overhang, overhang, overhang)))
             continue;
@@ -232,7 +249,7 @@ bool TrackListControl::PaintFromCache(QPainter& painter) const {
     const QPointF at = device.map(Origin());
     const QPoint base(int(std::floor(at.x())), int(std::floor(at.y())));
     const QPointF phase = at - QPointF(base);
-    const double o = Overhang();
+    const double o = OverhangOf(laid_);
     const QRectF extent = laid_.bounds.adjusted(-o, -o, o, o);
     const QRect pixels =
         QRectF(extent.topLeft() * scale + phase, extent.size() * scale).toAlignedRect();
@@ -244,7 +261,7 @@ bool TrackListControl::PaintFromCache(QPainter& painter) const {
         QPainter p(&image);
         p.translate(phase - QPointF(pixels.topLeft()));
         p.scale(scale, scale);
-        PaintLines(p, QPointF(), QRectF());
+        PaintLines(p, laid_, QPointF(), QRectF());
         p.end();
         image.setDevicePixelRatio(scale);
         screenLines_ = std::move(image);

@@ -81,12 +81,14 @@ protected:
 private:
     void Relayout();
     TrackLayoutInput Input() const;
-    // How far a glyph may stand out of its line's rectangle, in pixels.
-    double Overhang() const;
+    // How far a glyph of a layout may stand out of its line's rectangle, in pixels.
+    static double OverhangOf(const TrackLayoutResult& laid);
     // Where the lines' coordinates start: the box's corner, or the container's in the ring.
     QPointF Origin() const;
-    // The lines drawn on `painter` from `origin`, those outside `clip` (when not null) left out.
-    void PaintLines(QPainter& painter, QPointF origin, const QRectF& clip) const;
+    // The lines of `laid` drawn on `painter` from `origin`, those outside `clip` (when not
+    // null) left out.
+    void PaintLines(QPainter& painter, const TrackLayoutResult& laid, QPointF origin,
+                    const QRectF& clip) const;
     // The lines drawn on the screen from a picture of them kept at the screen's scale, so that
     // a drag of the box, which repaints it at every step, does not shape every row again.
     // False, having drawn nothing, where the picture's pixels would not fall on the screen's.

@@ -20,12 +20,18 @@ namespace output {
 
 namespace {
 
-// The captions that print: the shown text elements'.
+// The texts that print with fields in them: the shown text elements' captions and the shown
+// track lists' headings.
 QStringList ShownCaptions(const design::Document& document) {
     QStringList captions;
     for (const design::Item& item : document.Data().items)
-        if (const auto* text = std::get_if<design::TextItem>(&item); text && text->visible)
+        if (const auto* text = std::get_if<design::TextItem>(&item); text && text->visible) {
             captions.append(text->caption);
+        } else if (const auto* tracks = std::get_if<design::TrackListItem>(&item);
+                   tracks && tracks->visible && tracks->heading) {
+            captions.append(tracks->list.album);
+            captions.append(tracks->list.performer);
+        }
     return captions;
 }
 

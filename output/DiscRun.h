@@ -13,9 +13,10 @@ class Document;
 
 namespace output {
 
-// Throws basics::RuntimeError when a shown caption of the design has a field that a disc of
-// the run has no value for, naming the field, the data file and the record's line: called
-// before anything of the run is drawn, so that nothing is printed half.
+// Throws basics::RuntimeError when a shown caption (or a shown track list's heading) of the
+// design has a field that a disc of the run has no value for, naming the field, the data file
+// and the record's line: called before anything of the run is drawn, so that nothing is
+// printed half.
 void CheckRunFields(const design::Document& document, const QList<merge::Record>& discs);
 
 // Where the discs of a run go on a sheet: the chosen positions in reading order, sheet after

@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -24,6 +27,7 @@
 #include "basics/RuntimeError.h"
 #include "design/DesignFile.h"
 #include "design/Document.h"
+#include "output/DiscRun.h"
 #include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "sheettab/SheetPreview.h"
@@ -253,6 +257,7 @@ void LabelSheetTab::Build() {
     grid->addWidget(grpDesigns_, 7, 0, 1, 2);
     grid->setRowStretch(8, 1);
     grid->addWidget(preview_, 3, 2, 6, 1, Qt::AlignHCenter | Qt::AlignTop);
+    grid->addWidget(BuildRun(), 9, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     auto refresh = [this] { Refresh(); };
@@ -288,6 +293,167 @@ void LabelSheetTab::Build() {
         }
     });
     Refill();
+}
+
+QGroupBox* LabelSheetTab::BuildRun() {
+    txtDataFile_ = new QLineEdit;
+    txtDataFile_->setObjectName(QStringLiteral("txtDataFile"));
+    txtDataFile_->setPlaceholderText(QStringLiteral("none: every disc alike"));
+    cmdDataFile_ = new QPushButton(QStringLiteral("Data file..."));
+    cmdDataFile_->setObjectName(QStringLiteral("cmdDataFile"));
+    txtRecords_ = new QLineEdit;
+    txtRecords_->setObjectName(QStringLiteral("txtRecords"));
+    txtRecords_->setPlaceholderText(QStringLiteral("all, or for example 1,3-5"));
+    spnCopies_ = new QSpinBox;
+    spnCopies_->setObjectName(QStringLiteral("spnCopies"));
+    spnCopies_->setRange(1, merge::MaxRecords);
+    spnStart_ = new QSpinBox;
+    spnStart_->setObjectName(QStringLiteral("spnStart"));
+    spnStart_->setRange(1, 1);
+    chkSeries_ = new QCheckBox(QStringLiteral("Number from:"));
+    chkSeries_->setObjectName(QStringLiteral("chkSeries"));
+    auto number = [](const char* name, int value) {
+        auto* box = new QSpinBox;
+        box->setObjectName(QLatin1String(name));
+        box->setRange(1, 999999);
+        box->setValue(value);
+        box->setEnabled(false);
+        return box;
+    };
+    spnFrom_ = number("spnFrom", 1);
+    spnTo_ = number("spnTo", 10);
+    spnStep_ = number("spnStep", 1);
+    lblRun_ = new QLabel;
+    lblRun_->setObjectName(QStringLiteral("lblRun"));
+    lblRun_->setWordWrap(true);
+
+    grpRun_ = new QGroupBox(QStringLiteral("Run of discs"));
+    grpRun_->setObjectName(QStringLiteral("grpRun"));
+    auto* form = new QFormLayout(grpRun_);
+    auto* file = new QHBoxLayout;
+    file->addWidget(txtDataFile_, 1);
+    file->addWidget(cmdDataFile_);
+    form->addRow(QStringLiteral("Data file:"), file);
+    auto* records = new QHBoxLayout;
+    records->addWidget(txtRecords_, 1);
+    records->addWidget(new QLabel(QStringLiteral("Copies:")));
+    records->addWidget(spnCopies_);
+    records->addWidget(new QLabel(QStringLiteral("Start at position:")));
+    records->addWidget(spnStart_);
+    form->addRow(QStringLiteral("Records:"), records);
+    auto* series = new QHBoxLayout;
+    series->addWidget(spnFrom_);
+    series->addWidget(new QLabel(QStringLiteral("to")));
+    series->addWidget(spnTo_);
+    series->addWidget(new QLabel(QStringLiteral("step")));
+    series->addWidget(spnStep_);
+    series->addWidget(lblRun_, 1);
+    form->addRow(chkSeries_, series);
+    grpRun_->setVisible(false);
+    KeepRoomWhenHidden(grpRun_);
+
+    auto refresh = [this] { Refresh(); };
+    connect(txtDataFile_, &QLineEdit::textChanged, this, [this] { ReloadDataFile(); });
+    connect(cmdDataFile_, &QPushButton::clicked, this, [this] {
+        if (!ChooseDataFile) return;
+        const QString fileName = ChooseDataFile();
+        if (!fileName.isEmpty()) txtDataFile_->setText(QDir::toNativeSeparators(fileName));
+    });
+    connect(txtRecords_, &QLineEdit::textChanged, this, refresh);
+    connect(chkSeries_, &QCheckBox::toggled, this, [this](bool on) {
+        for (QSpinBox* box : {spnFrom_, spnTo_, spnStep_}) box->setEnabled(on);
+        Refresh();
+    });
+    for (QSpinBox* box : {spnCopies_, spnStart_, spnFrom_, spnTo_, spnStep_})
+        connect(box, &QSpinBox::valueChanged, this, refresh);
+    return grpRun_;
+}
+
+void LabelSheetTab::SetDocument(const design::Document* document) {
+    document_ = document;
+    grpRun_->setVisible(document != nullptr);
+    ShowRunSettings(document ? document->Run : merge::RunSettings{});
+}
+
+void LabelSheetTab::ShowRunSettings(const merge::RunSettings& run) {
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDataFile_, txtRecords_, spnCopies_,
+                                                      chkSeries_, spnFrom_, spnTo_, spnStep_})
+        w->blockSignals(true);
+    txtDataFile_->setText(run.dataFile);
+    txtRecords_->setText(run.records);
+    spnCopies_->setValue(run.copies);
+    chkSeries_->setChecked(run.series.has_value());
+    if (run.series) {
+        spnFrom_->setValue(run.series->from);
+        spnTo_->setValue(run.series->to);
+        spnStep_->setValue(run.series->step);
+    }
+    for (QSpinBox* box : {spnFrom_, spnTo_, spnStep_}) box->setEnabled(run.series.has_value());
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDataFile_, txtRecords_, spnCopies_,
+                                                      chkSeries_, spnFrom_, spnTo_, spnStep_})
+        w->blockSignals(false);
+    ReloadDataFile();
+}
+
+merge::RunSettings LabelSheetTab::Run() const {
+    merge::RunSettings run;
+    if (!document_) return run;
+    run.dataFile = txtDataFile_->text().trimmed();
+    // The design keeps where the file is, not where the program was started.
+    if (!run.dataFile.isEmpty())
+        run.dataFile =
+            QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(run.dataFile)).absoluteFilePath());
+    run.records = txtRecords_->text();
+    if (chkSeries_->isChecked())
+        run.series = merge::Series{spnFrom_->value(), spnTo_->value(), spnStep_->value()};
+    run.copies = spnCopies_->value();
+    return run;
+}
+
+int LabelSheetTab::StartPosition() const {
+    return spnStart_->value();
+}
+
+void LabelSheetTab::ReloadDataFile() {
+    const QString file = Run().dataFile;
+    tableFile_ = file;
+    table_.reset();
+    tableError_.clear();
+    if (!file.isEmpty()) {
+        try {
+            table_ = merge::ReadDataTable(file);
+        } catch (const basics::RuntimeError& e) {
+            tableError_ = e.Description();
+        }
+    }
+    Refresh();
+}
+
+std::optional<QList<merge::Record>> LabelSheetTab::Discs(QString* error) const {
+    const merge::RunSettings run = Run();
+    if (!run.IsRun()) return QList<merge::Record>();
+    auto fail = [&](const QString& cause) -> std::optional<QList<merge::Record>> {
+        if (error) *error = cause;
+        return std::nullopt;
+    };
+    if (!run.dataFile.isEmpty() && !table_) return fail(tableError_);
+    if (run.series && run.series->from > run.series->to)
+        return fail(QStringLiteral("The series %1 to %2 runs backwards.")
+                        .arg(run.series->from)
+                        .arg(run.series->to));
+    try {
+        return merge::MakeRun(run, table_ ? &*table_ : nullptr, QDate::currentDate());
+    } catch (const basics::RuntimeError& e) {
+        return fail(e.Description());
+    }
+}
+
+SheetDesignSet LabelSheetTab::PreviewDesigns(const SheetLayout& layout,
+                                             const SheetChoice& choice) const {
+    if (!document_ || discs_.isEmpty()) return Designs();
+    const QList<SheetDesignSet> sheets = RunSheetDesigns(
+        *document_, discs_, EffectivePositions(layout, choice.positions), StartPosition());
+    return sheets.isEmpty() ? Designs() : sheets.first();
 }
 
 void LabelSheetTab::Refill() {
@@ -609,10 +775,49 @@ void LabelSheetTab::TogglePosition(int position) {
 }
 
 void LabelSheetTab::Refresh() {
+    // Called while the page is being built, before the run's group is there.
+    if (!lblRun_) return;
     const SheetLayout* layout = ChosenLayout();
     for (QWidget* w : std::initializer_list<QWidget*>{optAll_, optChosen_, txtPositions_,
                                                       spnSheets_, grpCalibration_, grpDesigns_})
         w->setEnabled(layout != nullptr);
+
+    // A run fills the positions disc after disc: the number of sheets follows it, and a
+    // position's own design has no place in it.
+    QString runProblem;
+    const bool run = document_ && Run().IsRun();
+    const auto discs = Discs(&runProblem);
+    discs_ = discs.value_or(QList<merge::Record>());
+    spnStart_->setEnabled(run && layout);
+    {
+        const QSignalBlocker block(spnStart_);
+        spnStart_->setMaximum(layout ? layout->Positions() : 1);
+    }
+    QString told;
+    if (run && discs) {
+        const int count = int(discs->size());
+        told = count == 1 ? QStringLiteral("1 disc") : QStringLiteral("%1 discs").arg(count);
+        const auto choice = Choice();
+        if (layout && choice) {
+            const QList<RunPlace> places =
+                PlaceRun(EffectivePositions(*layout, choice->positions), StartPosition(), count);
+            const int sheets = places.isEmpty() ? 1 : places.last().sheet + 1;
+            const QSignalBlocker block(spnSheets_);
+            spnSheets_->setMaximum(std::max(MaxSheets, sheets));
+            spnSheets_->setValue(sheets);
+            told += sheets == 1 ? QStringLiteral(" on 1 sheet")
+                                : QStringLiteral(" on %1 sheets").arg(sheets);
+        }
+    }
+    if (run) {
+        spnSheets_->setEnabled(false);
+        grpDesigns_->setEnabled(false);
+    }
+    QPalette palette = lblRun_->palette();
+    palette.setColor(QPalette::WindowText,
+                     discs ? this->palette().color(QPalette::WindowText) : QColor(Qt::red));
+    lblRun_->setPalette(palette);
+    lblRun_->setText(discs ? told : runProblem);
     grpCalibration_->setTitle(QStringLiteral("Calibration for %1")
                                   .arg(printerName_.isEmpty()
                                            ? QStringLiteral("this printer")
@@ -623,7 +828,7 @@ void LabelSheetTab::Refresh() {
     lblProblem_->setVisible(!choice.has_value());
     preview_->setVisible(layout != nullptr);
     if (layout && choice) {
-        const SheetDesignSet designs = Designs();
+        const SheetDesignSet designs = PreviewDesigns(*layout, *choice);
         const SheetLayout printed = LayoutAsPrinted(*layout, *choice, designs);
         preview_->Show(
             RenderSheetPreview(*layout, *choice, designs, preview_->DotsPerInch(printed.paperMm)),

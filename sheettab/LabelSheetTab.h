@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "merge/DataTable.h"
+#include "merge/Run.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinter.h"
 
@@ -15,6 +17,7 @@ namespace design {
 class Document;
 }
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
@@ -29,9 +32,11 @@ class SheetPreview;
 // The print dialog's "Label sheet" tab: plain page or a label sheet that suits the design's
 // format (found by a search of brand, part, size and paper), the positions to print, the
 // number of sheets and the chosen printer's calibration, the printable ring of a printable
-// disc, a design for each position, with a preview of the sheet. It opens no dialog
-// itself: the calibration page is printed by whoever handles PrintCalibrationPage, and a
-// design file is asked for through ChooseDesignFile.
+// disc, a design for each position, a run of discs (data file, records, series, copies, the
+// start position; the number of sheets then follows the run), with a preview of the sheet (a
+// run's first sheet, its discs filled). It opens no dialog itself: the calibration page is
+// printed by whoever handles PrintCalibrationPage, and a design file is asked for through
+// ChooseDesignFile, a data file through ChooseDataFile.
 class LabelSheetTab : public QWidget {
 public:
     // `layouts` are all known layouts (those fitting `format` are offered); `settings` is
@@ -67,6 +72,18 @@ public:
     bool SetPositionDesign(int position, const QString& fileName, QString* error = nullptr);
     QString PositionDesignFile(int position) const;
 
+    // A run of discs ("Run of discs"): the document whose discs print, its run shown to be
+    // changed. Without one the group is not offered.
+    void SetDocument(const design::Document* document);
+    // The run as the group shows it, and the position its first disc takes on the first sheet.
+    merge::RunSettings Run() const;
+    int StartPosition() const;
+    // The discs of the run shown, from the data file as read when it was chosen; none without
+    // a run. Nothing, with `error` naming the file and the cause, while they cannot be made.
+    std::optional<QList<merge::Record>> Discs(QString* error = nullptr) const;
+    // Reads the data file again (it may have changed since it was chosen).
+    void ReloadDataFile();
+
     // Filters the layouts offered, as if typed into the search field.
     void SetSearch(const QString& text);
     // The layouts offered now, in the list's order (the plain page not counted).
@@ -81,6 +98,8 @@ public:
         PrintCalibrationPage;
     // Asks for a design file for a position; an empty name when the user cancels.
     std::function<QString()> ChooseDesignFile;
+    // Asks for a run's data file; an empty name when the user cancels.
+    std::function<QString()> ChooseDataFile;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -108,6 +127,11 @@ private:
     output::PrintableRing StoredRing(const QString& printerName, double discMm) const;
     QString RingKey(const QString& printerName) const;
     QSettings& Settings() const;
+    QGroupBox* BuildRun();
+    void ShowRunSettings(const merge::RunSettings& run);
+    // The designs of the first sheet as the preview shows them: a run's first sheet.
+    output::SheetDesignSet PreviewDesigns(const output::SheetLayout& layout,
+                                          const output::SheetChoice& choice) const;
 
     QList<output::SheetLayout> layouts_;  // those fitting the format
     QList<int> offered_;                  // indices into layouts_ of the list's entries
@@ -145,4 +169,23 @@ private:
     QPushButton* cmdPositionThis_ = nullptr;
     QLabel* lblDesignProblem_ = nullptr;
     SheetPreview* preview_ = nullptr;
+
+    const design::Document* document_ = nullptr;
+    // The data file as last read: its table, or why it could not be read.
+    QString tableFile_;
+    std::optional<merge::DataTable> table_;
+    QString tableError_;
+    QGroupBox* grpRun_ = nullptr;
+    QLineEdit* txtDataFile_ = nullptr;
+    QPushButton* cmdDataFile_ = nullptr;
+    QLineEdit* txtRecords_ = nullptr;
+    QSpinBox* spnCopies_ = nullptr;
+    QSpinBox* spnStart_ = nullptr;
+    QCheckBox* chkSeries_ = nullptr;
+    QSpinBox* spnFrom_ = nullptr;
+    QSpinBox* spnTo_ = nullptr;
+    QSpinBox* spnStep_ = nullptr;
+    QLabel* lblRun_ = nullptr;
+    // The discs shown in the preview, which draws them by reference.
+    QList<merge::Record> discs_;
 };

@@ -22,6 +22,7 @@
 
 #include "basics/RuntimeError.h"
 #include "design/DesignFile.h"
+#include "design/DesignFileForm.h"
 #include "design/Document.h"
 #include "output/Render.h"
 
@@ -172,13 +173,28 @@ DesignData Shaped() {
     return d;
 }
 
+// A design that prints a run of discs: captions with fields, a data file elsewhere (kept
+// absolute), chosen records, a series and copies.
+DesignData Run() {
+    DesignData d = TextsOnly();
+    std::get<TextItem>(d.items[0]).caption = QStringLiteral("${title}");
+    std::get<TextItem>(d.items[1]).caption = QStringLiteral("${performer}");
+    std::get<TextItem>(d.items[2]).caption = QStringLiteral("Disc ${disc:02} of ${discs}");
+    d.run.dataFile = QStringLiteral("/srv/discs/Café, \"live\"/people.csv");
+    d.run.records = QStringLiteral("1,3-5");
+    d.run.series = merge::Series{1, 12, 1};
+    d.run.copies = 2;
+    return d;
+}
+
 const std::vector<std::pair<const char*, std::function<DesignData()>>>& Seeds() {
     static const std::vector<std::pair<const char*, std::function<DesignData()>>> seeds = {
         {"rich.orbl", Rich},
         {"empty.orbl", Empty},
         {"texts-only.orbl", TextsOnly},
         {"at-the-limits.orbl", AtTheLimits},
-        {"shaped.orbl", Shaped}};
+        {"shaped.orbl", Shaped},
+        {"run.orbl", Run}};
     return seeds;
 }
 
@@ -383,6 +399,70 @@ void AddBadShapeRows() {
         << "element 2 of 2: unknown member 'shape'";
 }
 
+// A run: refused before version 5, and out of range or misspelt there.
+void AddBadRunRows() {
+    const QJsonObject good{{"dataFile", "people.csv"},
+                           {"records", "1,3-5"},
+                           {"series", QJsonObject{{"from", 1}, {"to", 12}, {"step", 1}}},
+                           {"copies", 1}};
+    // Version 5 knows the track lists' counters as well.
+    const Edit tracks =
+        Both(Member(QStringLiteral("counters"), QStringLiteral("nextTracks"), 1),
+             Member(QStringLiteral("counters"), QStringLiteral("currentTracks"), 0));
+    auto run = [&](const QJsonValue& value, int version = 5) {
+        return Edited(Both(Both(Top(QStringLiteral("version"), version), tracks),
+                           Top(QStringLiteral("run"), value)));
+    };
+    auto with = [&](const char* key, const QJsonValue& value) {
+        QJsonObject o = good;
+        if (value.isUndefined())
+            o.remove(QLatin1String(key));
+        else
+            o[QLatin1String(key)] = value;
+        return run(o);
+    };
+    auto series = [&](int from, int to, int step) {
+        return with("series", QJsonObject{{"from", from}, {"to", to}, {"step", step}});
+    };
+    QTest::newRow("a run in version 4")
+        << run(good, 4) << "'run' needs design file version 5 (this file is version 4)";
+    QTest::newRow("run not an object") << run("people.csv") << "'run' must be an object";
+    QTest::newRow("data file missing")
+        << with("dataFile", QJsonValue::Undefined) << "run: 'dataFile' is missing";
+    QTest::newRow("data file as a number")
+        << with("dataFile", 1) << "run: 'dataFile' must be a string";
+    QTest::newRow("data file of 5000 characters")
+        << with("dataFile", QString(5000, QChar('p')))
+        << "run: 'dataFile' is longer than 4096 characters";
+    QTest::newRow("data file with a NUL")
+        << with("dataFile", QStringLiteral("people\0.csv")) << "run: 'dataFile' must be a path";
+    // "data" is the pictures' member: here it is no picture and no data file either.
+    QTest::newRow("data file named data") << run(QJsonObject{{"data", "people.csv"},
+                                                             {"records", ""},
+                                                             {"series", QJsonValue::Null},
+                                                             {"copies", 1}})
+                                          << "run: unknown member 'data'";
+    QTest::newRow("records backwards")
+        << with("records", "5-3") << "run: 'records' must list records such as \"1,3-5\"";
+    QTest::newRow("records of words") << with("records", "first") << "run: 'records' must list";
+    QTest::newRow("record beyond the limit") << with("records", "10001") << "'records' must list";
+    QTest::newRow("records as a number") << with("records", 3) << "'records' must be a string";
+    QTest::newRow("series as text") << with("series", "1-12") << "'series' must be an object";
+    QTest::newRow("series from 0")
+        << series(0, 12, 1) << "run: 'from' must be a whole number from 1 to 999999";
+    QTest::newRow("series backwards")
+        << series(12, 1, 1) << "run: the series' 'from' must not be above its 'to'";
+    QTest::newRow("series step 0") << series(1, 12, 0) << "'step' must be a whole number from 1";
+    QTest::newRow("series of more discs than a run holds")
+        << series(1, 20000, 1) << "run: the series numbers more than 10000 discs";
+    QTest::newRow("series without its step")
+        << with("series", QJsonObject{{"from", 1}, {"to", 12}}) << "'step' is missing";
+    QTest::newRow("copies 0") << with("copies", 0)
+                              << "run: 'copies' must be a whole number from 1 to 10000";
+    QTest::newRow("copies 1.5") << with("copies", 1.5) << "'copies' must be a whole number";
+    QTest::newRow("unknown member") << with("copy", 2) << "run: unknown member 'copy'";
+}
+
 }  // namespace
 
 class TestDesignFile : public QObject {
@@ -448,7 +528,61 @@ private slots:
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.size() < 50 * 1024);  // small enough to seed the fuzzer
         const DesignData read = design::ReadDesignFile(path);
-        QCOMPARE(design::SerializeDesign(read), bytes);
+        QCOMPARE(design::SerializeDesign(read, QFileInfo(path).absolutePath()), bytes);
+    }
+
+    // A run's data file beside the design or below it is kept relative, so that the two move
+    // together; anywhere else it is kept absolute. A design without a run is written as the
+    // version it was before runs, byte for byte; with one as version 5.
+    void runDataFileTravelsWithTheDesign_data() {
+        QTest::addColumn<QString>("dataFile");  // from the design's folder, or absolute
+        QTest::addColumn<QString>("written");   // "" for the absolute path
+        QTest::newRow("beside the design") << "people.csv"
+                                           << "people.csv";
+        QTest::newRow("below the design") << "lists/2026/people.csv"
+                                          << "lists/2026/people.csv";
+        QTest::newRow("with an accent and a comma") << "Café, live.tsv"
+                                                    << "Café, live.tsv";
+        QTest::newRow("in the folder above") << "../people.csv"
+                                             << "";
+        QTest::newRow("elsewhere") << "/srv/discs/people.csv"
+                                   << "";
+        QTest::newRow("in a folder whose name begins like the design's") << "../designs2/people.csv"
+                                                                         << "";
+    }
+    void runDataFileTravelsWithTheDesign() {
+        QFETCH(QString, dataFile);
+        QFETCH(QString, written);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("designs"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(Name);
+        const QString absolute = QDir::cleanPath(QDir(folder).filePath(dataFile));
+        const QString stored = written.isEmpty() ? absolute : written;
+
+        DesignData d = TextsOnly();
+        const QByteArray plain = design::SerializeDesign(d, folder);
+        QVERIFY(plain.contains("\"version\": 1,"));
+        QVERIFY(!plain.contains("\"run\""));
+        d.run.dataFile = absolute;
+        design::WriteDesignFile(path, d);
+        const QByteArray bytes = ReadAll(path);
+        QVERIFY(bytes.contains("\"version\": 5,"));
+        QVERIFY2(bytes.contains("\"dataFile\": " + design::FileWriter::String(stored) + ","),
+                 bytes.constData());
+        QCOMPARE(bytes, design::SerializeDesign(d, folder));
+
+        const DesignData read = design::ReadDesignFile(path);
+        QCOMPARE(read.run.dataFile, absolute);
+        QVERIFY(read == d);
+        // The design and its data file moved together: the path follows them.
+        if (!written.isEmpty()) {
+            const QString moved = root.filePath(QStringLiteral("moved"));
+            QCOMPARE(design::ParseDesign(bytes, Name, moved).run.dataFile,
+                     QDir::cleanPath(QDir(moved).filePath(dataFile)));
+        }
+        // Without a folder, bytes and path come back as they were.
+        QCOMPARE(design::SerializeDesign(design::ParseDesign(bytes, Name)), bytes);
     }
 
     // Pictures are kept as the bytes of their files, never encoded again; the same picture
@@ -926,6 +1060,7 @@ private slots:
                            ElementMember(0, QStringLiteral("caption"), 5)))
             << "background: the picture cannot be read";
         AddBadShapeRows();
+        AddBadRunRows();
     }
 
     void badFilesAreRefused() {

@@ -13,6 +13,7 @@
 
 #include "basics/RuntimeError.h"
 #include "design/Document.h"
+#include "design/TrackListControl.h"
 #include "forms/FaceFont.h"
 #include "merge/DataTable.h"
 #include "merge/Run.h"
@@ -41,6 +42,31 @@ forms::Label& AddText(design::Document& doc, int16_t index, const QString& capti
     l.SetShape(shape);
     l.SetVisible(true);
     doc.State.NextLabelIndex = int16_t(std::max<int>(doc.State.NextLabelIndex, index + 1));
+    return l;
+}
+
+// A track list whose heading is `album` and `performer`, in a box or the ring.
+design::TrackListControl& AddTracks(design::Document& doc, const QString& album, bool ring,
+                                    const QString& performer = QStringLiteral("${artist}")) {
+    design::TrackListControl& l = doc.lstTracks.Load(1);
+    tracks::TrackList list;
+    list.album = album;
+    list.performer = performer;
+    for (int i = 1; i <= 6; ++i) {
+        tracks::Track t;
+        t.number = i;
+        t.title = QStringLiteral("Track %1").arg(i);
+        t.lengthMs = 180000 + i * 1000;
+        list.rows.push_back(t);
+    }
+    l.SetList(list);
+    l.SetFont(QFont(QStringLiteral("Tahoma"), 10));
+    l.SetBox(QRectF(1500, 4000, 4500, 2500));
+    l.SetLayout(ring ? design::TrackListLayout::Ring : design::TrackListLayout::Box);
+    const design::RingGeometry g = design::RingOf(doc.Format);
+    l.SetRing(g.centre, g.outer, g.hub);
+    l.SetVisible(true);
+    doc.State.NextTrackListIndex = 2;
     return l;
 }
 
@@ -118,11 +144,13 @@ private slots:
     }
 
     // A caption with fields, drawn for a disc, is the caption with the values typed in, in
-    // each shape; what has no value stays as written.
+    // each shape, and so is a track list's heading in a box or in the ring; what has no value
+    // stays as written.
     void captionsFilled_data() {
         QTest::addColumn<TextShape>("shape");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("filled");
+        QTest::addColumn<QString>("element");  // "" a caption; "box", "ring": a track list
         const TextShape turned = TextShape::Turned(30);
         TextShape arched;
         arched.kind = TextShape::Kind::Arched;
@@ -130,27 +158,38 @@ private slots:
         arched.radius = 1500;
         const QString title = QStringLiteral("${title} (${artist}) ${disc:03}/${discs}, ${date}");
         const QString done = QString::fromUtf8("Live, in Paris (Renée Lefèvre) 004/12, 14/12/2026");
-        QTest::newRow("straight") << TextShape() << title << done;
-        QTest::newRow("turned") << turned << title << done;
-        QTest::newRow("arched") << arched << title << done;
+        QTest::newRow("straight") << TextShape() << title << done << "";
+        QTest::newRow("turned") << turned << title << done << "";
+        QTest::newRow("arched") << arched << title << done << "";
         QTest::newRow("straight, no value") << TextShape() << "${venue}!"
-                                            << "${venue}!";
+                                            << "${venue}!"
+                                            << "";
         QTest::newRow("arched, no value") << arched << "${venue}!"
-                                          << "${venue}!";
+                                          << "${venue}!"
+                                          << "";
+        QTest::newRow("track list heading in a box") << TextShape() << title << done << "box";
+        QTest::newRow("track list heading in the ring") << TextShape() << title << done << "ring";
     }
     void captionsFilled() {
         QFETCH(TextShape, shape);
         QFETCH(QString, caption);
         QFETCH(QString, filled);
+        QFETCH(QString, element);
         design::Document withFields, typed;
-        AddText(withFields, 1, caption, shape);
-        AddText(typed, 1, filled, shape);
+        if (element.isEmpty()) {
+            AddText(withFields, 1, caption, shape);
+            AddText(typed, 1, filled, shape);
+        } else {
+            const bool ring = element == QLatin1String("ring");
+            AddTracks(withFields, caption, ring);
+            AddTracks(typed, filled, ring, Concert().values[0]);
+        }
         const Record disc = Concert();
         const QImage got = Draw(withFields, &disc);
         QVERIFY(got == Draw(typed, nullptr));
         // Without a disc the caption shows what was typed, field names and all.
         QCOMPARE(Draw(withFields, nullptr) == got, caption == filled);
-        QCOMPARE(withFields.lblCD(1).Caption(), caption);
+        if (element.isEmpty()) QCOMPARE(withFields.lblCD(1).Caption(), caption);
     }
 
     void missingFieldStopsTheRun() {
@@ -179,6 +218,11 @@ private slots:
         }
         // A hidden caption prints nothing, and asks for nothing.
         doc.lblCD(2).SetVisible(false);
+        output::CheckRunFields(doc, discs);
+        // A track list's heading asks for its fields as a caption does, while it is shown.
+        AddTracks(doc, QStringLiteral("${label}"), false);
+        QVERIFY_THROWS_EXCEPTION(basics::RuntimeError, output::CheckRunFields(doc, discs));
+        doc.lstTracks(1).SetShowsHeading(false);
         output::CheckRunFields(doc, discs);
     }
 

@@ -10,6 +10,7 @@
 #include "app/frmSplash.h"
 #include "design/DesignFile.h"
 #include "kit/ElementTestKit.h"
+#include "merge/Fields.h"
 
 using namespace basics;
 using namespace imaging;
@@ -198,6 +199,73 @@ private slots:
         QVERIFY(w.Doc.Data() == before);
         QCOMPARE(w.State.NextLabelIndex, int16_t(3));
         QVERIFY(w.Option1->isChecked());
+    }
+
+    // A design that prints a run opens whatever became of its data file: the surface shows
+    // the first disc's values, or, when the data file cannot be read, the field names after
+    // one message naming the data file. Ctrl+Shift+F shows the field names and back.
+    void designWithRun_data() {
+        QTest::addColumn<QByteArray>("data");  // the data file's bytes; empty: not there
+        QTest::addColumn<QString>("cause");    // of the one message; empty: no message
+        QTest::addColumn<QString>("shown");    // the first caption on the surface
+        const QByteArray people =
+            "title,performer\n\"Songs, Old and New\",Zoë Brontë\n"
+            "Lullabies,Anaïs\n";
+        QTest::newRow("data file there") << people << QString() << "Songs, Old and New";
+        QTest::newRow("data file gone") << QByteArray() << "cannot be found"
+                                        << "${title}";
+        QTest::newRow("data file ragged")
+            << QByteArray("title,performer\nOne\n") << "line 2 has 1 fields"
+            << "${title}";
+    }
+    void designWithRun() {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, cause);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("people.csv"));
+        if (!data.isEmpty()) kit::Write(dir, QStringLiteral("people.csv"), data);
+        design::DesignData d = SampleDesign(surface::LabelFormat::Standard);
+        // On the ring, where the print mask shows it.
+        std::get<design::TextItem>(d.items[0]).caption = QStringLiteral("${title}");
+        std::get<design::TextItem>(d.items[0]).frame = QRectF(2250, 1500, 1800, 435);
+        d.run.dataFile = csv;
+        LoadedWindow lw;
+        frmLabel& w = lw.w();
+        const QImage plain = w.picBG->grab().toImage();
+
+        w.OpenDesign(WriteDesign(dir, QStringLiteral("run.orbl"), d));
+
+        QVERIFY(w.Doc.Data() == d);  // the design opens, its run and all
+        const auto boxes = lw.dialogs().CallsOf("MsgBox");
+        QCOMPARE(boxes.size(), size_t(cause.isEmpty() ? 0 : 1));
+        if (!cause.isEmpty()) {
+            QCOMPARE(boxes[0].flags, 48);
+            QVERIFY2(boxes[0].text.contains(QLatin1Char('\'') + csv + QLatin1Char('\'')),
+                     qPrintable(boxes[0].text));
+            QVERIFY2(boxes[0].text.contains(cause), qPrintable(boxes[0].text));
+            QVERIFY2(boxes[0].text.contains(QStringLiteral("field names")),
+                     qPrintable(boxes[0].text));
+        }
+        const auto first = [&] {
+            const merge::Record* r = w.ShownRecord();
+            return r ? merge::Fill(w.lblCD(1).Caption(), *r) : w.lblCD(1).Caption();
+        };
+        QCOMPARE(first(), shown);
+        const QImage filled = w.picBG->grab().toImage();
+        QVERIFY(filled != plain);  // the design is shown, whatever its captions show
+
+        QVERIFY(kit::Activate(lw));
+        QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.FieldNamesShown());
+        QCOMPARE(first(), QStringLiteral("${title}"));
+        // The field names are the captions as typed, drawn as a design without a run draws.
+        const QImage names = w.picBG->grab().toImage();
+        QCOMPARE(names != filled, cause.isEmpty());
+        QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!w.FieldNamesShown());
+        QCOMPARE(w.picBG->grab().toImage(), filled);
+        QCOMPARE(lw.dialogs().CallsOf("MsgBox").size(), boxes.size());  // said once
     }
 
     // The Open shortcut reaches the open dialog for design files wherever the focus is.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <optional>
 
+#include "design/Document.h"
 #include "forms/QtDialogService.h"
 #include "kit/TestSupport.h"
 #include "sheettab/LabelSheetTab.h"
@@ -112,6 +114,25 @@ QList<int> JobsOfFixedQueues() {
     QList<int> jobs;
     for (const QString& queue : {DiscTray, OfficeA4, OfficeLetter}) jobs += Jobs(queue);
     return jobs;
+}
+
+// The words of a PDF page with the middle of each one's box, in millimetres from the paper's
+// top-left corner (pdftotext -bbox).
+QList<std::pair<QString, QPointF>> Words(const QString& pdf, int page) {
+    QList<std::pair<QString, QPointF>> words;
+    const auto out =
+        Run("pdftotext", {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(out.value_or(QString())); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF middle((m.captured(1).toDouble() + m.captured(3).toDouble()) / 2,
+                             (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2);
+        words.append({m.captured(5), middle / PointsPerMm});
+    }
+    return words;
 }
 
 // A job's attributes as the scheduler reports them over IPP, by name (values as ipptool
@@ -317,6 +338,8 @@ private slots:
     void calibrationPerPrinter();
     void printerGoesAway_data();
     void printerGoesAway();
+    void runOfDiscs_data();
+    void runOfDiscs();
 };
 
 void TestPrintSystem::initTestCase() {
@@ -565,6 +588,98 @@ void TestPrintSystem::printerGoesAway() {
     for (const QPointF& c : Facts(A4Sheet).centresMm)
         QVERIFY(Off(DarkCentre(page, c, 62), c, QStringLiteral("label")).isEmpty());
     Run("lpadmin", {QStringLiteral("-x"), Leaving});
+}
+
+// A run of five records on a sheet of two discs, its data file chosen in the real dialog's
+// Label sheet page: three sheets, each record on its own label in reading order (on plain
+// paper a page a record), the run kept with the design as one step. A caption whose field the data
+// file lacks prints nothing and says which field, file and line.
+void TestPrintSystem::runOfDiscs_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("layout");   // empty: the plain page, a page a disc
+    QTest::addColumn<QString>("message");  // empty: printed
+    QTest::newRow("5 records on 2-disc sheets") << "${title}" << A4Sheet << QString();
+    QTest::newRow("5 records on plain pages") << "${title}" << QString() << QString();
+    QTest::newRow("a field the data file lacks")
+        << "${title} ${year}" << A4Sheet << "The field ${year} has no value";
+}
+
+void TestPrintSystem::runOfDiscs() {
+    QFETCH(QString, caption);
+    QFETCH(QString, layout);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("discs.csv"));
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "title,performer\nAlpha,Zoë\nBravo,Anaïs\nCharlie,Chloé\nDelta,Inês\n"
+            "Echo,Bérénice\n");
+    }
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    design::DesignData d;
+    // A caption about the design's centre, which lands on the label's centre.
+    d.items.push_back(design::TextItem{1, caption, QFont(QStringLiteral("DejaVu Sans"), 20),
+                                       0x000000, QRectF(3000, 3500, 1500, 450), true});
+    d.state = {2, 1, 1, 0};
+    w.Doc.Assign(d);
+    w.RecordStep();
+    const int steps = w.History.Stack().count();
+
+    const QString written = Cups.Out(QStringLiteral("OfficeA4.pdf"));
+    QFile::remove(written);
+    DialogChoice choice(OfficeA4, layout);
+    choice.beforePrint = [&] {
+        auto* file =
+            QApplication::activeModalWidget()->findChild<QLineEdit*>(QStringLiteral("txtDataFile"));
+        QVERIFY(file);
+        file->setText(csv);
+    };
+    const int job = PrintThroughDialog(lw, choice);
+
+    // Pressing Print keeps the run with the design, as one step.
+    QCOMPARE(w.Doc.Run.dataFile, csv);
+    QCOMPARE(w.History.Stack().count(), steps + 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(job, 0);
+        const QStringList said = Messages(lw);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(message) && said[0].contains(csv) &&
+                     said[0].contains(QStringLiteral("line 2")),
+                 qPrintable(said[0]));
+        return;
+    }
+    QVERIFY2(Messages(lw).isEmpty(), qPrintable(Messages(lw).join(QLatin1Char('\n'))));
+    QVERIFY2(job > 0, "no job reached the queue");
+    QCOMPARE(WaitForJob(job), QStringLiteral("completed"));
+    const QString spooled = Cups.Spooled(job);
+    // Two records a sheet, the last sheet's second label left blank; or a page a disc, the
+    // design from the page's corner as the program always printed it.
+    const bool sheet = !layout.isEmpty();
+    const int perPage = sheet ? 2 : 1;
+    const int pages = sheet ? 3 : 5;
+    QCOMPARE(ReadPdfInfo(spooled).value_or(PdfInfo{}).pages, pages);
+    const QList<QPointF> centres =
+        sheet ? Facts(A4Sheet).centresMm : QList<QPointF>{QPointF(251, 249) * MmPerInch / 96};
+    const QStringList titles = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
+    for (int page = 1; page <= pages; ++page) {
+        const auto words = Words(spooled, page);
+        QCOMPARE(words.size(), std::min(perPage, int(titles.size()) - (page - 1) * perPage));
+        for (int at = 0; at < words.size(); ++at) {
+            QCOMPARE(words[at].first, titles[(page - 1) * perPage + at]);
+            const QPointF off = words[at].second - centres[at];
+            QVERIFY2(std::hypot(off.x(), off.y()) < 15,
+                     qPrintable(QStringLiteral("%1 at (%2, %3) mm")
+                                    .arg(words[at].first)
+                                    .arg(words[at].second.x())
+                                    .arg(words[at].second.y())));
+        }
+    }
+    // Undo takes the run back.
+    w.Undo();
+    QVERIFY(!w.Doc.Run.IsRun());
 }
 
 QTEST_MAIN(TestPrintSystem)

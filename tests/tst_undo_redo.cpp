@@ -129,6 +129,13 @@ const Change Changes[] = {
          kit::ClickToolbar(f.lw, "kNew");
      }},
     {"label format", [](Fixture& f) { f.w.Option3->click(); }},
+    // The print dialog stores the run it printed, as one step of its own.
+    {"run of discs",
+     [](Fixture& f) {
+         f.w.Doc.Run.series = merge::Series{1, 12, 1};
+         f.w.Doc.Run.copies = 2;
+         f.w.RecordStep();
+     }},
 };
 
 // Picture files of `side` pixels square, each of its own colour, so that no two are the same.

@@ -102,7 +102,8 @@ void frmLabel::CreateControls() {
     // The screen draws the design through the same routine as the output; the masks
     // above it are windows of their own.
     picBG->PaintOverride = [this](QPainter& painter, const QRect& clip) {
-        output::Render(painter, Doc, clip, {.target = imaging::RenderTarget::Screen},
+        output::Render(painter, Doc, clip,
+                       {.target = imaging::RenderTarget::Screen, .record = ShownRecord()},
                        {.labelEdges = false, .guides = true});
         // Over the design on the screen alone: the outputs render the document, not this.
         if (stockGuide_) PaintStockGuide(painter, *stockGuide_, surface::LabelCentre(Doc.Format));

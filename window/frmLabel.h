@@ -194,6 +194,18 @@ public:
     // Null once the window has unloaded: a clean close keeps no copy.
     std::unique_ptr<design::RecoveryFile> Recovery;
 
+    // --- A run of discs (frmLabel_RunOfDiscs.cpp) --------------------------------------------
+    // Reads the run's data file and shows its first disc's values in the captions; field names
+    // where there is no run or its data file cannot be read. Given the design file just
+    // opened, reads it whatever it showed before and says once what keeps the data file from
+    // being read; otherwise it does nothing while the run is what it showed.
+    void ShowRun(const QString& openedFrom = QString());
+    // The captions as typed, field names and all (Ctrl+Shift+F), or filled.
+    void ShowFieldNames(bool on);
+    bool FieldNamesShown() const { return fieldNames_; }
+    // The disc the surface shows, or null for the captions as typed.
+    const merge::Record* ShownRecord() const;
+
     // --- Opening designs (frmLabel_OpenDesign.cpp) ----------------------------------------
     // Replaces the design by a design file's, after the save question New Design asks; a
     // file that cannot be read is reported and leaves the design exactly as it was.
@@ -322,5 +334,8 @@ private:
     void EnableKeyCommands(bool on);  // frmLabel_KeyboardCommands.cpp
 
     bool unloaded_ = false;
+    merge::RunSettings shownRun_;             // the run ShowRun read last
+    std::optional<merge::Record> firstDisc_;  // its first disc, when it could be read
+    bool fieldNames_ = false;
     std::optional<output::SheetLayout> stockGuide_;  // the outline ShowStockGuide shows
 };

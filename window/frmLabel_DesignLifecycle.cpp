@@ -90,4 +90,6 @@ void frmLabel::ClearDesign() {
     Doc.Surface.SetPicture(Picture::LoadPicture(QString()));
     Doc.Surface.SetBackColor(White);
     design::ForEachKind([this]<class Kind>(Kind) { State.*Kind::Next = 1; });
+    Doc.Run = {};
+    ShowRun();
 }

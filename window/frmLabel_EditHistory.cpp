@@ -106,4 +106,5 @@ void frmLabel::AfterDesignReplaced() {
     ShowFormat();
     txtCD->setVisible(false);
     ShowMove(elements::selection::None);
+    ShowRun();
 }

@@ -1,5 +1,5 @@
 // The window's keyboard: undo and redo, the toolbar's New, Save and Print, Delete and the
-// arrow keys on the current element, Escape for the resize handles.
+// arrow keys on the current element, Escape for the resize handles, the captions' field names.
 
 #include <QAction>
 
@@ -65,6 +65,10 @@ void frmLabel::CreateKeyCommands() {
     // A new track list, and its dialog.
     add({QKeySequence(Qt::CTRL | Qt::Key_L)}, QStringLiteral("keyTrackList"),
         [this] { TrackLists->InsertTrackList(); });
+    // The captions' field names as typed, or the run's first disc; nothing of the design
+    // changes.
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, QStringLiteral("keyFieldNames"),
+        [this] { ShowFieldNames(!FieldNamesShown()); });
     add(QKeySequence::keyBindings(QKeySequence::Delete), QStringLiteral("keyDelete"),
         [this] { RemoveCurrentElement(); });
     add({QKeySequence(Qt::Key_Escape)}, QStringLiteral("keyEscape"),

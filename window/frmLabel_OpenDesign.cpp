@@ -139,6 +139,7 @@ void frmLabel::OpenDesign(const QString& fileName) {
     SelectFormat(Doc.Format);
     ShowMove(elements::selection::None);
     RecordStep();  // opening is one step: undo brings the previous design back
+    ShowRun(fileName);
 }
 
 bool frmLabel::DropFiles(const QStringList& fileNames, QPoint windowPos) {

@@ -7,6 +7,7 @@
 #include "forms/BusyCursor.h"
 #include "forms/DialogService.h"
 #include "forms/Printer.h"
+#include "output/DiscRun.h"
 #include "output/Export.h"
 #include "output/LabelTemplates.h"
 #include "output/Render.h"
@@ -168,6 +169,17 @@ void frmLabel::PrintDesign() {
                                       const QString& printerName) {
         RunHandler([&] { PrintCalibrationPage(layout, calibration, printerName); });
     };
+    tab.SetDocument(&Doc);
+    tab.ChooseDataFile = [] {
+        CommonDialog open;
+        open.DialogTitle = QStringLiteral("Data file for the run");
+        open.Filter = QStringLiteral(
+            "Data files (*.csv;*.tsv;*.tab;*.txt)|*.csv;*.tsv;*.tab;*.txt|All files (*.*)|*.*");
+        open.Flags = ofn::FileMustExist | ofn::HideReadOnly;
+        open.CancelError = false;
+        open.ShowOpen();
+        return open.FileName;
+    };
     tab.ChooseDesignFile = [] {
         // A dialog of its own: the window's open dialog keeps its settings.
         CommonDialog open;
@@ -188,16 +200,50 @@ void frmLabel::PrintDesign() {
     // page was looked at (only a page on show follows the dialog's printer).
     if (IsPrintQueue(printer)) tab.SetPrinterName(printer.printerName());
 
+    // The run printed is the design's from now on: one step, taken only when it changed.
+    if (const merge::RunSettings run = tab.Run(); run != Doc.Run) {
+        Doc.Run = run;
+        RecordStep();
+        ShowRun();
+    }
+
     QString problem;
     const std::optional<output::SheetChoice> choice = tab.Choice(&problem);
     if (!choice) throw RuntimeError(err::InvalidPropertyValue, problem);
+    // The data file is read again: it may have been changed while the dialog was open.
+    tab.ReloadDataFile();
+    const std::optional<QList<merge::Record>> discs = tab.Discs(&problem);
+    if (!discs) throw RuntimeError(err::InvalidPropertyValue, problem);
+    // A field that a disc has no value for stops the run before anything is printed.
+    output::CheckRunFields(Doc, *discs);
     tab.Remember();
     ShowStockGuide();
     BusyCursor busy;
     CheckPrinterIsThere(printer, printer.printerName());
     const bool stopped = PrinterIsStopped(printer);
-    if (const output::SheetLayout* layout = tab.ChosenLayout(); layout && !choice->IsPlainPage()) {
+    const output::SheetLayout* layout = tab.ChosenLayout();
+    if (layout && !choice->IsPlainPage() && !discs->isEmpty()) {
+        output::PrintSheets(printer, *layout, *choice,
+                            output::RunSheetDesigns(
+                                Doc, *discs, output::EffectivePositions(*layout, choice->positions),
+                                tab.StartPosition()),
+                            PrinterContext);
+    } else if (layout && !choice->IsPlainPage()) {
         output::PrintSheets(printer, *layout, *choice, tab.Designs(), PrinterContext);
+    } else if (!discs->isEmpty()) {
+        // A run on plain paper: a page a disc, each at the page's top-left corner.
+        Printer page(printer);
+        for (qsizetype d = 0; d < discs->size(); ++d) {
+            QPainter& painter = page.Painter();
+            if (d > 0 && !printer.newPage())
+                throw RuntimeError(err::PathFileAccess,
+                                   QStringLiteral("The printer '%1' took no further page.")
+                                       .arg(printer.printerName()));
+            imaging::RenderContext context = PrinterContext;
+            context.record = &(*discs)[d];
+            output::PaintOnPage(painter, Doc, printer.resolution(), context);
+        }
+        page.EndDoc();
     } else {
         // The design at the printer's own resolution and at true size from the page's
         // top-left corner: where the classic picture would lie, or the case piece alone.
