@@ -1607,130 +1607,130 @@ void TestSheets::calibrationPageTurnsWithThePiece() {
     const QSizeF paper = chosen->paperMm * 72 / 25.4;
     QVERIFY(qAbs(std::max(page.width(), page.height()) - std::max(paper.width(), paper.height())) <
             1);
-    // The Label sheet tab's run of discs: what the group shows becomes the run, the number of
-    // sheets follows it (the positions chosen, the start position), the preview shows the first
-    // sheet with its discs' values, and a run that cannot be made is told with its cause.
-    void TestSheets::tabRun_data() {
-        QTest::addColumn<QString>("records");
-        QTest::addColumn<int>("copies");
-        QTest::addColumn<QString>("series");  // FROM-TO[:STEP], or empty
-        QTest::addColumn<QString>("positions");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<bool>("dataFile");
-        QTest::addColumn<int>("sheets");  // 0: the run cannot be made
-        QTest::addColumn<QString>("told");
-        QTest::newRow("5 records on 2-disc sheets")
-            << "" << 1 << ""
-            << "" << 1 << true << 3 << "5 discs on 3 sheets";
-        QTest::newRow("starting at the second label")
-            << "" << 1 << ""
-            << "" << 2 << true << 3 << "5 discs on 3 sheets";
-        QTest::newRow("chosen records, two copies each")
-            << "1,3-4" << 2 << ""
-            << "" << 1 << true << 3 << "6 discs on 3 sheets";
-        QTest::newRow("on one position of each sheet")
-            << "2-5" << 1 << ""
-            << "2" << 1 << true << 4 << "4 discs on 4 sheets";
-        QTest::newRow("a series alone") << "" << 1 << "1-7"
-                                        << "" << 1 << false << 4 << "7 discs on 4 sheets";
-        QTest::newRow("a record that is not there")
-            << "6" << 1 << ""
-            << "" << 1 << true << 0 << "Record 6 does not exist";
-        QTest::newRow("a series too short for the records")
-            << "" << 1 << "1-3"
-            << "" << 1 << true << 0 << "numbers 3 discs; the run has 5";
-        QTest::newRow("the data file gone") << "" << 1 << ""
-                                            << "" << 1 << true << 0 << "File not found";
+}
+
+// The Label sheet tab's run of discs: what the group shows becomes the run, the number of
+// sheets follows it (the positions chosen, the start position), the preview shows the first
+// sheet with its discs' values, and a run that cannot be made is told with its cause.
+void TestSheets::tabRun_data() {
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("series");  // FROM-TO[:STEP], or empty
+    QTest::addColumn<QString>("positions");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("dataFile");
+    QTest::addColumn<int>("sheets");  // 0: the run cannot be made
+    QTest::addColumn<QString>("told");
+    QTest::newRow("5 records on 2-disc sheets") << "" << 1 << ""
+                                                << "" << 1 << true << 3 << "5 discs on 3 sheets";
+    QTest::newRow("starting at the second label") << "" << 1 << ""
+                                                  << "" << 2 << true << 3 << "5 discs on 3 sheets";
+    QTest::newRow("chosen records, two copies each")
+        << "1,3-4" << 2 << ""
+        << "" << 1 << true << 3 << "6 discs on 3 sheets";
+    QTest::newRow("on one position of each sheet")
+        << "2-5" << 1 << ""
+        << "2" << 1 << true << 4 << "4 discs on 4 sheets";
+    QTest::newRow("a series alone") << "" << 1 << "1-7"
+                                    << "" << 1 << false << 4 << "7 discs on 4 sheets";
+    QTest::newRow("a record that is not there")
+        << "6" << 1 << ""
+        << "" << 1 << true << 0 << "Record 6 does not exist";
+    QTest::newRow("a series too short for the records")
+        << "" << 1 << "1-3"
+        << "" << 1 << true << 0 << "numbers 3 discs; the run has 5";
+    QTest::newRow("the data file gone") << "" << 1 << ""
+                                        << "" << 1 << true << 0 << "File not found";
+}
+
+void TestSheets::tabRun() {
+    QFETCH(QString, records);
+    QFETCH(int, copies);
+    QFETCH(QString, series);
+    QFETCH(QString, positions);
+    QFETCH(int, start);
+    QFETCH(bool, dataFile);
+    QFETCH(int, sheets);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QString csv = dir.filePath(QStringLiteral("people.csv"));
+    if (QByteArray(QTest::currentDataTag()) != "the data file gone")
+        WriteFile(csv,
+                  "title,performer\n\"Songs, Old and New\",Zoë\nLullabies,Anaïs\n"
+                  "Études,Chloé\nNoël,Bérénice\nFado,Inês\n");
+    design::Document document;
+    design::DesignData d;
+    d.items.push_back(design::TextItem{1, QStringLiteral("${title} ${disc}"),
+                                       QFont(QStringLiteral("DejaVu Sans"), 28), 0x000000,
+                                       QRectF(1500, 3000, 4500, 700), true});
+    d.state = {2, 1, 1, 0};
+    document.Assign(d);
+
+    const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
+    LabelSheetTab tab(layouts, surface::LabelFormat::Standard, QString(), &settings);
+    tab.SetDesign(SheetDesignOf(document));
+    tab.SetDocument(&document);
+    SheetChoice choice;
+    choice.layoutName = QStringLiteral("A4, 2 discs of 117.4 mm");
+    tab.SetChoice(choice);
+    auto* preview = tab.findChild<SheetPreview*>(QStringLiteral("preview"));
+    const QImage alike = preview->Sheet();
+
+    // Through the group's own controls, the file dialog scripted.
+    tab.ChooseDataFile = [&] { return csv; };
+    if (dataFile) tab.findChild<QPushButton*>(QStringLiteral("cmdDataFile"))->click();
+    tab.findChild<QLineEdit*>(QStringLiteral("txtRecords"))->setText(records);
+    tab.findChild<QSpinBox*>(QStringLiteral("spnCopies"))->setValue(copies);
+    if (!series.isEmpty()) {
+        const merge::Series numbers = *merge::ParseSeries(series, nullptr);
+        tab.findChild<QCheckBox*>(QStringLiteral("chkSeries"))->setChecked(true);
+        tab.findChild<QSpinBox*>(QStringLiteral("spnTo"))->setValue(numbers.to);
+        tab.findChild<QSpinBox*>(QStringLiteral("spnFrom"))->setValue(numbers.from);
+        tab.findChild<QSpinBox*>(QStringLiteral("spnStep"))->setValue(numbers.step);
     }
+    if (!positions.isEmpty())
+        tab.findChild<QLineEdit*>(QStringLiteral("txtPositions"))->setText(positions);
+    tab.findChild<QSpinBox*>(QStringLiteral("spnStart"))->setValue(start);
 
-    void TestSheets::tabRun() {
-        QFETCH(QString, records);
-        QFETCH(int, copies);
-        QFETCH(QString, series);
-        QFETCH(QString, positions);
-        QFETCH(int, start);
-        QFETCH(bool, dataFile);
-        QFETCH(int, sheets);
-        QFETCH(QString, told);
-        QTemporaryDir dir;
-        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        const QString csv = dir.filePath(QStringLiteral("people.csv"));
-        if (QByteArray(QTest::currentDataTag()) != "the data file gone")
-            WriteFile(csv,
-                      "title,performer\n\"Songs, Old and New\",Zoë\nLullabies,Anaïs\n"
-                      "Études,Chloé\nNoël,Bérénice\nFado,Inês\n");
-        design::Document document;
-        design::DesignData d;
-        d.items.push_back(design::TextItem{1, QStringLiteral("${title} ${disc}"),
-                                           QFont(QStringLiteral("DejaVu Sans"), 28), 0x000000,
-                                           QRectF(1500, 3000, 4500, 700), true});
-        d.state = {2, 1, 1, 0};
-        document.Assign(d);
-
-        const QList<SheetLayout> layouts = LoadSheetLayouts(QString()).layouts;
-        LabelSheetTab tab(layouts, surface::LabelFormat::Standard, QString(), &settings);
-        tab.SetDesign(SheetDesignOf(document));
-        tab.SetDocument(&document);
-        SheetChoice choice;
-        choice.layoutName = QStringLiteral("A4, 2 discs of 117.4 mm");
-        tab.SetChoice(choice);
-        auto* preview = tab.findChild<SheetPreview*>(QStringLiteral("preview"));
-        const QImage alike = preview->Sheet();
-
-        // Through the group's own controls, the file dialog scripted.
-        tab.ChooseDataFile = [&] { return csv; };
-        if (dataFile) tab.findChild<QPushButton*>(QStringLiteral("cmdDataFile"))->click();
-        tab.findChild<QLineEdit*>(QStringLiteral("txtRecords"))->setText(records);
-        tab.findChild<QSpinBox*>(QStringLiteral("spnCopies"))->setValue(copies);
-        if (!series.isEmpty()) {
-            const merge::Series numbers = *merge::ParseSeries(series, nullptr);
-            tab.findChild<QCheckBox*>(QStringLiteral("chkSeries"))->setChecked(true);
-            tab.findChild<QSpinBox*>(QStringLiteral("spnTo"))->setValue(numbers.to);
-            tab.findChild<QSpinBox*>(QStringLiteral("spnFrom"))->setValue(numbers.from);
-            tab.findChild<QSpinBox*>(QStringLiteral("spnStep"))->setValue(numbers.step);
-        }
-        if (!positions.isEmpty())
-            tab.findChild<QLineEdit*>(QStringLiteral("txtPositions"))->setText(positions);
-        tab.findChild<QSpinBox*>(QStringLiteral("spnStart"))->setValue(start);
-
-        const merge::RunSettings run = tab.Run();
-        QCOMPARE(run.dataFile, dataFile ? csv : QString());
-        QCOMPARE(run.records, records);
-        QCOMPARE(run.copies, copies);
-        QCOMPARE(run.series.has_value(), !series.isEmpty());
-        QCOMPARE(tab.StartPosition(), start);
-        const auto* lblRun = tab.findChild<QLabel*>(QStringLiteral("lblRun"));
-        QVERIFY2(lblRun->text().contains(told), qPrintable(lblRun->text()));
-        QString error;
-        const auto discs = tab.Discs(&error);
-        QCOMPARE(discs.has_value(), sheets > 0);
-        if (!discs) {
-            QVERIFY2(error.contains(told), qPrintable(error));
-            return;
-        }
-        auto* spnSheets = tab.findChild<QSpinBox*>(QStringLiteral("spnSheets"));
-        QCOMPARE(spnSheets->value(), sheets);
-        QVERIFY(!spnSheets->isEnabled());
-        QCOMPARE(tab.Choice()->sheets, sheets);
-
-        // The preview is the run's first sheet, its discs' values filled in.
-        const SheetLayout& layout = BuiltIn(choice.layoutName);
-        const SheetChoice shown = *tab.Choice();
-        const QList<SheetDesignSet> pages =
-            RunSheetDesigns(document, *discs, EffectivePositions(layout, shown.positions), start);
-        QCOMPARE(pages.size(), sheets);
-        const QImage expected =
-            RenderSheetPreview(layout, shown, pages.first(), preview->DotsPerInch(layout.paperMm));
-        QCOMPARE(preview->Sheet().convertToFormat(QImage::Format_RGB32),
-                 expected.convertToFormat(QImage::Format_RGB32));
-        QVERIFY(preview->Sheet() != alike);
-
-        // Without a run the sheets are the user's to choose again.
-        tab.findChild<QLineEdit*>(QStringLiteral("txtDataFile"))->clear();
-        tab.findChild<QCheckBox*>(QStringLiteral("chkSeries"))->setChecked(false);
-        QVERIFY(!tab.Run().IsRun());
-        QVERIFY(spnSheets->isEnabled());
+    const merge::RunSettings run = tab.Run();
+    QCOMPARE(run.dataFile, dataFile ? csv : QString());
+    QCOMPARE(run.records, records);
+    QCOMPARE(run.copies, copies);
+    QCOMPARE(run.series.has_value(), !series.isEmpty());
+    QCOMPARE(tab.StartPosition(), start);
+    const auto* lblRun = tab.findChild<QLabel*>(QStringLiteral("lblRun"));
+    QVERIFY2(lblRun->text().contains(told), qPrintable(lblRun->text()));
+    QString error;
+    const auto discs = tab.Discs(&error);
+    QCOMPARE(discs.has_value(), sheets > 0);
+    if (!discs) {
+        QVERIFY2(error.contains(told), qPrintable(error));
+        return;
     }
+    auto* spnSheets = tab.findChild<QSpinBox*>(QStringLiteral("spnSheets"));
+    QCOMPARE(spnSheets->value(), sheets);
+    QVERIFY(!spnSheets->isEnabled());
+    QCOMPARE(tab.Choice()->sheets, sheets);
 
-    QTEST_MAIN(TestSheets)
+    // The preview is the run's first sheet, its discs' values filled in.
+    const SheetLayout& layout = BuiltIn(choice.layoutName);
+    const SheetChoice shown = *tab.Choice();
+    const QList<SheetDesignSet> pages =
+        RunSheetDesigns(document, *discs, EffectivePositions(layout, shown.positions), start);
+    QCOMPARE(pages.size(), sheets);
+    const QImage expected =
+        RenderSheetPreview(layout, shown, pages.first(), preview->DotsPerInch(layout.paperMm));
+    QCOMPARE(preview->Sheet().convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(preview->Sheet() != alike);
+
+    // Without a run the sheets are the user's to choose again.
+    tab.findChild<QLineEdit*>(QStringLiteral("txtDataFile"))->clear();
+    tab.findChild<QCheckBox*>(QStringLiteral("chkSeries"))->setChecked(false);
+    QVERIFY(!tab.Run().IsRun());
+    QVERIFY(spnSheets->isEnabled());
+}
+
+QTEST_MAIN(TestSheets)
 #include "tst_sheets.moc"
