@@ -723,6 +723,18 @@ void LabelSheetTab::SetPrinterName(const QString& printerName) {
     Refresh();
 }
 
+QString LabelSheetTab::OutputFileName() const {
+    // Qt's print dialog takes the file's name in a box of its own, enabled while its "Print to
+    // File (PDF)" entry is the chosen printer alone; its printer learns the file only once
+    // the dialog is accepted.
+    const QWidget* dialog = window();
+    if (dialog == this) return {};
+    const auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!box || !box->isEnabled() || box->text().trimmed().isEmpty()) return {};
+    const QString name = box->text().trimmed();
+    return QDir::isRelativePath(name) ? QDir(QDir::homePath()).filePath(name) : name;
+}
+
 void LabelSheetTab::SetDesign(const SheetDesign& design) {
     design_ = design;
     Refresh();

@@ -59,6 +59,10 @@ public:
     // previous printer until Remember.
     void SetPrinterName(const QString& printerName);
     QString PrinterName() const { return printerName_; }
+    // The PDF file the print dialog this page is on writes while its "Print to File" entry is
+    // chosen (a relative name taken from the home folder, as the dialog does); empty while a
+    // printer is, or outside such a dialog.
+    QString OutputFileName() const;
 
     // The design to show in the preview (outlines only without one): the window's own,
     // which every position prints unless it has a design file of its own.

@@ -2,18 +2,24 @@
 // dialog's types and on the printed page. Checked by reading the files back and with
 // poppler's tools where they are installed.
 
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <cstring>
@@ -21,6 +27,7 @@
 
 #include "design/Document.h"
 #include "forms/CommonDialog.h"
+#include "forms/QtDialogService.h"
 #include "imaging/PictureDrawing.h"
 #include "kit/ElementTestKit.h"
 #include "kit/TestSupport.h"
@@ -564,6 +571,49 @@ private slots:
         QCOMPARE(qRed(at(104.7 + ringMm, 80.5)), 0);
         QCOMPARE(qRed(at(104.7, 80.5 - ringMm)), 0);
         QCOMPARE(at(104.7 + ringMm, 217.5), qRgb(255, 255, 255));
+    }
+
+    // "Print calibration page" in Qt's own print dialog with its "Print to File (PDF)" entry
+    // chosen writes the page to the file named in the dialog, not to a printer of no name.
+    void calibrationPageToTheDialogsPdfFile() {
+        const QString pdfinfo = Tool("pdfinfo");
+        if (pdfinfo.isEmpty()) QSKIP("poppler-utils are not installed");
+        LoadedWindow lw;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("calibration.pdf"));
+        bool worked = false;
+        lw.dialogs().AnswerPrinter([&](CommonDialog& d, QPrinter& printer) {
+            QTimer timer;
+            timer.setInterval(20);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                timer.stop();
+                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* layouts = dialog->findChild<QComboBox*>(QStringLiteral("cboLayout"));
+                auto* calibrate = dialog->findChild<QPushButton*>(QStringLiteral("cmdCalibration"));
+                worked = printers && file && layouts && calibrate &&
+                         printers->itemText(printers->count() - 1).contains(QLatin1String("PDF"));
+                if (worked) {
+                    printers->setCurrentIndex(printers->count() - 1);
+                    file->setText(pdf);
+                    layouts->setCurrentIndex(
+                        layouts->findText(QStringLiteral("A4, 2 discs of 117.4 mm")));
+                    calibrate->click();
+                }
+                dialog->reject();
+            });
+            timer.start();
+            forms::QtDialogService real;
+            return real.ShowPrinter(d, printer);
+        });
+        lw.w().OutputDesign(true);
+        QVERIFY(worked);
+        const auto messages = lw.dialogs().CallsOf(QStringLiteral("MsgBox"));
+        QVERIFY2(messages.empty(), qPrintable(messages.empty() ? QString() : messages[0].text));
+        QVERIFY(QFileInfo::exists(pdf));
+        QVERIFY(Run(pdfinfo, {pdf}).value_or(QString()).contains(QLatin1String("(A4)")));
     }
 
     // A disc sheet chosen in the print dialog leaves its stock's edges on the surface as a

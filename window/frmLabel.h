@@ -288,9 +288,10 @@ private:
     // The print path of OutputDesign: the print dialog with its "Label sheet" page, then
     // the page or the sheets. Raises the dialog's cancel error like the other steps.
     void PrintDesign();
+    // To the printer named, or to the PDF file `fileName` when there is one.
     void PrintCalibrationPage(const output::SheetLayout& layout,
                               const output::SheetCalibration& calibration,
-                              const QString& printerName);
+                              const QString& printerName, const QString& fileName = {});
 
     // The command host, for the feature classes.
     void PopupMenu(Menu menu) override;

@@ -164,10 +164,13 @@ void frmLabel::PrintDesign() {
     LabelSheetTab tab(sheets.layouts, Doc.Format, printer.printerName());
     const output::SheetDesign design = output::SheetDesignOf(Doc);
     tab.SetDesign(design);
-    tab.PrintCalibrationPage = [this](const output::SheetLayout& layout,
-                                      const output::SheetCalibration& calibration,
-                                      const QString& printerName) {
-        RunHandler([&] { PrintCalibrationPage(layout, calibration, printerName); });
+    // The dialog's printer is told its PDF file only once the dialog is accepted: the page
+    // asks the dialog.
+    tab.PrintCalibrationPage = [this, &tab](const output::SheetLayout& layout,
+                                            const output::SheetCalibration& calibration,
+                                            const QString& printerName) {
+        RunHandler(
+            [&] { PrintCalibrationPage(layout, calibration, printerName, tab.OutputFileName()); });
     };
     tab.SetDocument(&Doc);
     tab.ChooseDataFile = [] {
@@ -257,9 +260,14 @@ void frmLabel::PrintDesign() {
 
 void frmLabel::PrintCalibrationPage(const output::SheetLayout& layout,
                                     const output::SheetCalibration& calibration,
-                                    const QString& printerName) {
+                                    const QString& printerName, const QString& fileName) {
     QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    if (!fileName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fileName);
+    } else if (!printerName.isEmpty()) {
+        printer.setPrinterName(printerName);
+    }
     BusyCursor busy;
     const QString name = printerName.isEmpty() ? printer.printerName() : printerName;
     CheckPrinterIsThere(printer, name);
