@@ -29,63 +29,76 @@ constexpr int HandlePointers[8] = {pointer::SizeNWSE, pointer::SizeNS,   pointer
 
 // The handles on the left and top stand a little further off than those on the right and
 // bottom.
-double Place(int side, double start, double length, double handle) {
-    if (side < 0) return start - handle - 40;
-    if (side > 0) return start + length + 20;
+double Place(int side, double start, double length, double handle, double zoom) {
+    if (side < 0) return start - handle - 40 / zoom;
+    if (side > 0) return start + length + 20 / zoom;
     return start + (length - handle) / 2;
 }
 
-// The fitted and stretched frames lie in the square from 360 to 7160 twips on both axes;
-// "Original Size" centres on that square's vertical middle line.
-constexpr double Side = 6800;
-constexpr double Margin = 360;
-constexpr double OriginalTop = 500;
+// "Original Size" starts this far below the top of the size modes' box (500 twips on the
+// classic surface), centred on the format's middle line.
+constexpr double OriginalBelowTop = 140;
 
-void Apply(ImageControl& e, ResizeHandles::SizeMode mode) {
+void Apply(ImageControl& e, ResizeHandles::SizeMode mode, surface::LabelFormat format) {
     using Mode = ResizeHandles::SizeMode;
+    const QRectF box = SizeModeBox(format);
     // The picture's own size in HIMETRIC: only the ratio matters.
     const double pw = e.Picture().Width();
     const double ph = e.Picture().Height();
     switch (mode) {
         case Mode::Original:
             e.SetStretch(false);
-            e.SetLeft((surface::TwiceCentreLine - e.Width()) / 2);
-            e.SetTop(OriginalTop);
+            e.SetLeft((surface::FormatOf(format).TwiceCentreLine() - e.Width()) / 2);
+            e.SetTop(box.top() + OriginalBelowTop);
             return;
         case Mode::Stretch:
             e.SetStretch(true);
-            e.SetWidth(Side);
-            e.SetHeight(Side);
+            e.SetWidth(box.width());
+            e.SetHeight(box.height());
             break;
         case Mode::MaxWidth:
             // Off first, so that the element starts from the picture's own size.
             e.SetStretch(false);
             e.SetStretch(true);
-            e.SetWidth(Side);
+            e.SetWidth(box.width());
             e.SetHeight(double(e.Width()) * ph / pw);
             break;
         case Mode::MaxHeight:
             e.SetStretch(false);
             e.SetStretch(true);
-            e.SetHeight(Side);
+            e.SetHeight(box.height());
             e.SetWidth(double(e.Height()) * pw / ph);
             break;
     }
-    e.SetLeft(Margin);
-    e.SetTop(Margin);
+    e.SetLeft(box.left());
+    e.SetTop(box.top());
 }
 
 }  // namespace
 
-QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle) {
+QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle, double zoom) {
     const HandleSides s = Sides[index];
-    return {Place(s.x, frame.left(), frame.width(), handle.width()),
-            Place(s.y, frame.top(), frame.height(), handle.height())};
+    return {Place(s.x, frame.left(), frame.width(), handle.width(), zoom),
+            Place(s.y, frame.top(), frame.height(), handle.height(), zoom)};
+}
+
+QRectF SizeModeBox(surface::LabelFormat format) {
+    const surface::LabelFormatRecord& record = surface::FormatOf(format);
+    // A picture fitted to a piece goes on the panel that faces the front, where new pictures
+    // start: stretched over the whole piece it would run round the spine onto the back.
+    if (record.IsPiece()) {
+        const QRectF panel = record.FrontPanelRect();
+        return QRectF(PixelsToTwips(panel.left()), PixelsToTwips(panel.top()),
+                      PixelsToTwips(panel.width()), PixelsToTwips(panel.height()));
+    }
+    constexpr double Margin = 360;
+    constexpr double Side = 6800;
+    return QRectF(Margin, Margin, Side, Side);
 }
 
 ResizeHandles::ResizeHandles(design::Document& document, PictureBox& surface,
                              elements::CommandHost& host, elements::DragState& drag)
-    : doc_(document), host_(host), drag_(drag) {
+    : doc_(document), surface_(surface), host_(host), drag_(drag) {
     const QImage handle(QStringLiteral(":/resources/handle.png"));
     for (int i = 0; i < 8; ++i) {
         auto* h = new PictureBox(&surface, int16_t(i));
@@ -93,6 +106,8 @@ ResizeHandles::ResizeHandles(design::Document& document, PictureBox& surface,
         h->SetBackColor(i == 0 ? 0x808080 : White);
         h->SetPicture(Picture(handle));
         h->SetSizeTwips(100, 100);
+        // A handle is grabbed with the pointer: as large on the screen at any zoom.
+        h->SetKeepsScreenSize(true);
         h->SetMousePointer(HandlePointers[i]);
         h->setFocusPolicy(Qt::NoFocus);
         h->Events = {
@@ -146,15 +161,21 @@ void ResizeHandles::PlaceCorners() {
     const WindowlessControl* target = Target();
     if (!target) return;
     const WindowlessControl& e = *target;
+    const double zoom = surface_.Zoom();
     for (int i = 0; i < 8; ++i) {
         PictureBox* handle = picPaintResize[size_t(i)];
-        const QPointF at = CornerPosition(i, QRectF(e.Left(), e.Top(), e.Width(), e.Height()),
-                                          QSizeF(handle->ScaleWidth(), handle->ScaleHeight()));
+        const QPointF at =
+            CornerPosition(i, QRectF(e.Left(), e.Top(), e.Width(), e.Height()),
+                           QSizeF(handle->ScaleWidth(), handle->ScaleHeight()) / zoom, zoom);
         handle->MoveTwips(at.x(), at.y());
     }
 }
 
+// The handles are not zoomed with the surface: the pointer's travel over them is taken back
+// to the surface's twips.
 void ResizeHandles::MouseDown(int16_t, int, int, double X, double Y) {
+    X /= surface_.Zoom();
+    Y /= surface_.Zoom();
     try {
         drag_.ResizeX = CLng(X);
         drag_.ResizeY = CLng(Y);
@@ -165,6 +186,8 @@ void ResizeHandles::MouseDown(int16_t, int, int, double X, double Y) {
 
 void ResizeHandles::MouseMove(int16_t Index, int, int, double X, double Y) {
     using Mark = elements::CommandHost::SizeMark;
+    X /= surface_.Zoom();
+    Y /= surface_.Zoom();
     try {
         if (!drag_.Resizing) return;
         if (target_ == selection::TrackList) {
@@ -227,7 +250,7 @@ void ResizeHandles::MouseUp(int16_t, int, int, double, double) {
 }
 
 void ResizeHandles::ChooseSizeMode(SizeMode mode) {
-    Apply(doc_.imgBG(doc_.State.SelectedImage), mode);
+    Apply(doc_.imgBG(doc_.State.SelectedImage), mode, doc_.Format);
     ShowMove(selection::None);
     for (int i = 0; i < 4; ++i)
         host_.SetSizeMark(elements::CommandHost::SizeMark(i), i == int(mode));

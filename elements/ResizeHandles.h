@@ -15,9 +15,14 @@ class PictureBox;
 namespace elements {
 
 // Where handle `index` (0 top-left, clockwise to 7 middle-left) of inner size `handle`
-// stands around an element's frame, all in twips. The left and top handles stand 40 twips
-// off the frame, the right and bottom ones 20.
-QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle);
+// stands around an element's frame, all in twips of the surface. The left and top handles
+// stand 40 twips off the frame, the right and bottom ones 20, as seen on the screen: on a
+// surface shown `zoom` times larger the gaps are that much smaller in its twips.
+QPointF CornerPosition(int index, const QRectF& frame, const QSizeF& handle, double zoom = 1);
+
+// The box the fitted and stretched frames of the size modes lie in, in twips of the
+// surface: the square from 360 to 7160 twips for the classic formats, a piece's front panel.
+QRectF SizeModeBox(surface::LabelFormat format);
 
 // The selection display and what it does: eight handles around the current picture
 // element, dragged to resize it, and the four size modes of the Image menu. Owns the
@@ -49,6 +54,7 @@ private:
     void ResizeTrackList(int16_t Index, double X, double Y);
 
     design::Document& doc_;
+    forms::PictureBox& surface_;
     elements::CommandHost& host_;
     elements::DragState& drag_;
     int16_t target_ = selection::Picture;  // the kind the handles stand around

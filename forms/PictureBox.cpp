@@ -90,7 +90,7 @@ void PictureBox::SetZoom(double zoom) {
         setMask(zoom == 1 ? unzoomedMask_ : ZoomedRegion(unzoomedMask_, zoom));
     for (QObject* child : children()) {
         if (auto* box = qobject_cast<PictureBox*>(child)) {
-            box->SetZoom(zoom);
+            if (!box->keepsScreenSize_) box->SetZoom(zoom);
             box->ApplyGeometry();
         } else if (auto* text = qobject_cast<TextBox*>(child)) {
             text->ParentZoomChanged();

@@ -48,6 +48,10 @@ public:
     // frame stays in twips of the content. 1 unless set. A shaped box keeps its shape.
     double Zoom() const { return zoom_; }
     void SetZoom(double zoom);
+    // A box that keeps its size on the screen when its parent zooms (a handle to grab): it
+    // stands where the parent's zoom puts its frame, but is not zoomed itself.
+    bool KeepsScreenSize() const { return keepsScreenSize_; }
+    void SetKeepsScreenSize(bool keep) { keepsScreenSize_ = keep; }
 
     // Inner scale: scale::Twips (the default) or scale::Pixels.
     int ScaleMode() const { return scaleMode_; }
@@ -140,6 +144,7 @@ private:
     // The window's shape as it was cut at 1, once the box has been zoomed.
     QRegion unzoomedMask_;
     bool maskKept_ = false;
+    bool keepsScreenSize_ = false;
     int scaleMode_ = scale::Twips;
     bool autoRedraw_ = false;
     Canvas own_;

@@ -122,6 +122,13 @@ QRectF LabelFormatRecord::PieceRect() const {
                   MmToPixels(piece.heightMm));
 }
 
+QRectF LabelFormatRecord::FrontPanelRect() const {
+    if (!IsPiece()) return {};
+    const QRectF whole = PieceRect();
+    return QRectF(whole.left() + MmToPixels(piece.front.fromMm), whole.top(),
+                  MmToPixels(piece.front.toMm - piece.front.fromMm), whole.height());
+}
+
 double LabelFormatRecord::TwiceCentreLine() const {
     if (!IsPiece()) return surface::TwiceCentreLine;
     const double middle = PieceMarginPixels + MmToPixels(piece.front.fromMm + piece.front.toMm) / 2;

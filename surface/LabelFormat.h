@@ -125,6 +125,9 @@ struct LabelFormatRecord {
     QRect SurfaceRect() const { return QRect(QPoint(0, 0), SurfaceSize()); }
     // The piece on its surface, in 1:1 pixels; empty for the classic formats.
     QRectF PieceRect() const;
+    // The front panel on the surface, in 1:1 pixels, the piece's full height; empty for the
+    // classic formats.
+    QRectF FrontPanelRect() const;
     // New elements are centred about half this many twips across the surface: their left
     // edge is (TwiceCentreLine() - width) / 2. For a piece, the middle of its front panel.
     double TwiceCentreLine() const;

@@ -578,6 +578,68 @@ private slots:
         QVERIFY(dark >= 4);
     }
 
+    // The piece menu's button can be seen and hit in every format: an arrow at least 15
+    // pixels wide inside the toolbar and the window, after the option buttons, over none of
+    // the toolbar's other controls, taking the click at its middle and opening the menu.
+    void pieceMenuWithinReach_data() {
+        QTest::addColumn<LabelFormat>("format");
+        for (const LabelFormat f : surface::AllLabelFormats)
+            QTest::newRow(surface::FormatOf(f).name) << f;
+    }
+    void pieceMenuWithinReach() {
+        QFETCH(LabelFormat, format);
+        LoadedWindow t;
+        frmLabel& w = t.w();
+        // Standard: the window as it opens.
+        if (format != LabelFormat::Standard) w.SelectFormat(format);
+        QToolButton* button = w.PieceFormats;
+        QVERIFY(button->isVisible());
+        QVERIFY(!button->toolTip().isEmpty());
+        const QRect shown(button->mapTo(&w, QPoint()), button->size());
+        const auto inWindow = [&](const QWidget* c) {
+            return QRect(c->mapTo(&w, QPoint()), c->size());
+        };
+        const QString where = QStringLiteral("(%1, %2) %3 x %4")
+                                  .arg(shown.x())
+                                  .arg(shown.y())
+                                  .arg(shown.width())
+                                  .arg(shown.height());
+        QVERIFY2(shown.width() >= 15 && shown.height() >= 16, qPrintable(where));
+        QVERIFY2(inWindow(w.Toolbar1).contains(shown) && w.rect().contains(shown),
+                 qPrintable(where));
+        for (const QRadioButton* o : {w.Option1, w.Option2, w.Option3, w.Option4}) {
+            QVERIFY2(!inWindow(o).intersects(shown), qPrintable(where));
+            QVERIFY(shown.left() >= inWindow(o).right());
+        }
+        for (QToolBar* bar : {w.Toolbar1, w.Toolbar2})
+            for (QAction* a : bar->actions()) {
+                const QWidget* other = bar->widgetForAction(a);
+                if (!other || other == button || !other->isVisible()) continue;
+                // The about button's blank margin may lie under the arrow, its picture's ink never.
+                const QSize icon = bar->iconSize();
+                const QImage ink = a->icon().pixmap(icon).toImage();
+                const QPoint corner =
+                    inWindow(other).topLeft() +
+                    QPoint(other->width() - icon.width(), other->height() - icon.height()) / 2;
+                const double ratio = ink.devicePixelRatio();
+                for (int x = 0; x < ink.width(); ++x)
+                    for (int y = 0; y < ink.height(); ++y)
+                        if (qAlpha(ink.pixel(x, y)) > 25 &&
+                            shown.contains(corner + QPoint(int(x / ratio), int(y / ratio))))
+                            QFAIL(qPrintable(where + QStringLiteral(" over ") + a->objectName()));
+            }
+        QCOMPARE(t.WidgetAt(shown.center()), static_cast<QWidget*>(button));
+
+        // A click there opens the menu of the pieces.
+        QMenu* opened = nullptr;
+        QTimer::singleShot(0, &w, [&] {
+            opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (opened) opened->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(opened, button->menu());
+    }
+
     // The window follows the document's format: a piece from the menu after the option
     // buttons unsets them, grows the surface and the window to the piece, starts new text on
     // the front panel; undo brings the option button, the surface and the window back.

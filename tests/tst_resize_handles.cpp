@@ -25,6 +25,8 @@ private slots:
     void rightEdgePastLeftEdge();
     void topLeftPastRightEdge();
     void currentElementChangedUnderPointer();
+    void sameSizeOnScreenAtAnyZoom_data();
+    void sameSizeOnScreenAtAnyZoom();
 
 private:
     // A 40 by 40 pixel picture element at (3000, 2000) twips, selected with a click.
@@ -201,6 +203,65 @@ void TestResizeHandles::currentElementChangedUnderPointer() {
     QCOMPARE(FrameOf(a), QRectF(2000, 2000, 600, 600));
     QCOMPARE(FrameOf(b), QRectF(4500, 4000, 690, 660));
     QVERIFY(HandlesAround(w, b));
+}
+
+// Zooming shows the design larger, not the handles: each keeps its size on the screen and its
+// gap to the element's frame there, and a drag still moves the edge with the pointer.
+void TestResizeHandles::sameSizeOnScreenAtAnyZoom_data() {
+    QTest::addColumn<int>("steps");  // Ctrl+plus (positive) or Ctrl+minus presses
+    QTest::newRow("zoomed in once") << 1;
+    QTest::newRow("zoomed in three times") << 3;
+    QTest::newRow("zoomed out twice") << -2;
+}
+
+void TestResizeHandles::sameSizeOnScreenAtAnyZoom() {
+    QFETCH(int, steps);
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    QVERIFY(kit::Activate(lw));
+    ImageControl& e = SelectedElement(lw, 2000, 1500);
+    QVERIFY(HandlesAround(w, e));
+    const QSize handleSize = w.picPaintResize[0]->size();
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::keyClick(w.windowHandle(), steps > 0 ? Qt::Key_Plus : Qt::Key_Minus,
+                        Qt::ControlModifier);
+    const double zoom = w.SurfaceZoom();
+    QVERIFY(std::abs(zoom - std::pow(1.25, steps)) < 1e-9);
+
+    // Where each handle stands on the screen: around the frame as the screen shows it.
+    const QRectF frame = FrameOf(e);
+    const QRectF shown(frame.topLeft() * zoom, frame.size() * zoom);
+    for (int i = 0; i < 8; ++i) {
+        const PictureBox* h = w.picPaintResize[size_t(i)];
+        QVERIFY(h->isVisible());
+        QCOMPARE(h->size(), handleSize);
+        const QPointF at = elements::CornerPosition(i, shown,
+                                                    QSizeF(PixelsToTwips(handleSize.width()),
+                                                           PixelsToTwips(handleSize.height()))) /
+                           TwipsPerPixel;
+        QVERIFY2(std::abs(h->x() - at.x()) <= 1 && std::abs(h->y() - at.y()) <= 1,
+                 qPrintable(QStringLiteral("handle %1 at (%2, %3), expected (%4, %5)")
+                                .arg(i)
+                                .arg(h->x())
+                                .arg(h->y())
+                                .arg(at.x())
+                                .arg(at.y())));
+    }
+
+    // The bottom-right handle dragged 6 by 4 screen pixels: the corner follows the pointer.
+    const QPoint press = kit::CentreOf(lw, w.picPaintResize[4]);
+    lw.Press(press);
+    lw.Move(press + QPoint(6, 4), Qt::LeftButton);
+    lw.Release(press + QPoint(6, 4));
+    const double pixel = TwipsPerPixel / zoom;  // one screen pixel in the design's twips
+    QVERIFY2(std::abs(e.Width() - (frame.width() + 6 * pixel)) <= pixel &&
+                 std::abs(e.Height() - (frame.height() + 4 * pixel)) <= pixel,
+             qPrintable(QStringLiteral("%1 x %2 after the drag, from %3 x %4")
+                            .arg(e.Width())
+                            .arg(e.Height())
+                            .arg(frame.width())
+                            .arg(frame.height())));
+    QCOMPARE(w.picPaintResize[4]->size(), handleSize);
 }
 
 QTEST_MAIN(TestResizeHandles)

@@ -1,6 +1,8 @@
 // The four size modes of the Image menu: the frame each one gives, and the shared marks.
 
+#include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "kit/ElementTestKit.h"
@@ -31,6 +33,11 @@ QList<bool> Marks(frmLabel& w) {
     return {p.mnuOriginal->isChecked(), p.mnuStretch->isChecked(), p.mnuMaxWidth->isChecked(),
             p.mnuMaxHeight->isChecked()};
 }
+// Frames compared to within a twip: an element keeps its place in single precision.
+bool NearlyEqual(const QRectF& a, const QRectF& b) {
+    return std::abs(a.left() - b.left()) < 1 && std::abs(a.top() - b.top()) < 1 &&
+           std::abs(a.width() - b.width()) < 1 && std::abs(a.height() - b.height()) < 1;
+}
 }  // namespace
 
 void TestSizeModes::modes_data() {
@@ -46,6 +53,35 @@ void TestSizeModes::modes_data() {
     QTest::newRow("Stretch") << 1 << 0 << true << QRectF(360, 360, 6800, 6800);
     QTest::newRow("Max. Width") << 2 << 0 << true << QRectF(360, 360, 6800, 8500);
     QTest::newRow("Max. Height") << 3 << 0 << true << QRectF(360, 360, 5440, 6800);
+
+    // On a case piece the modes fit the front panel: the piece stands 25 pixels (375 twips)
+    // into its surface, and the panel spans the piece's height.
+    const auto twips = [](double mm) { return mm * 1440 / 25.4; };
+    const auto panel = [&](double fromMm, double toMm, double heightMm) {
+        return QRectF(375 + twips(fromMm), 375, twips(toMm - fromMm), twips(heightMm));
+    };
+    struct Piece {
+        const char* name;
+        surface::LabelFormat format;
+        QRectF front;
+    };
+    const Piece pieces[] = {
+        {"Tray Card", surface::LabelFormat::TrayCard, panel(6.5, 144.5, 118)},
+        {"Booklet", surface::LabelFormat::Booklet, panel(121, 242, 120)},
+        {"DVD Cover", surface::LabelFormat::DvdCover, panel(143.5, 273, 183)},
+        {"Slim DVD Cover", surface::LabelFormat::SlimDvdCover, panel(136.5, 266, 183)},
+    };
+    for (const Piece& p : pieces) {
+        const QRectF f = p.front;
+        const int format = int(p.format);
+        QTest::addRow("Original Size, %s", p.name)
+            << 0 << format << false << QRectF(f.center().x() - 720, f.top() + 140, 1440, 1800);
+        QTest::addRow("Stretch, %s", p.name) << 1 << format << true << f;
+        QTest::addRow("Max. Width, %s", p.name)
+            << 2 << format << true << QRectF(f.topLeft(), QSizeF(f.width(), f.width() * 1.25));
+        QTest::addRow("Max. Height, %s", p.name)
+            << 3 << format << true << QRectF(f.topLeft(), QSizeF(f.height() * 0.8, f.height()));
+    }
 }
 
 void TestSizeModes::modes() {
@@ -56,7 +92,13 @@ void TestSizeModes::modes() {
     LoadedWindow lw;
     frmLabel& w = lw.w();
     QRadioButton* options[] = {w.Option1, w.Option2, w.Option3, w.Option4};
-    options[format]->click();
+    if (surface::IsPiece(surface::LabelFormat(format))) {
+        for (QAction* a : w.PieceFormats->menu()->actions())
+            if (a->data().toInt() == format) a->trigger();
+        QCOMPARE(int(w.Doc.Format), format);
+    } else {
+        options[format]->click();
+    }
     lw.dialogs().AnswerOpen(kit::Png(dir_, QStringLiteral("m.png"), {96, 120}));
     kit::ClickToolbar(lw, "kPicture");
     ImageControl& e = w.imgBG(1);
@@ -74,7 +116,12 @@ void TestSizeModes::modes() {
     lw.dialogs().AnswerMenu(QString::fromLatin1(Entries[mode]));
     kit::MenuClick(lw, kit::PointIn(lw, e));
 
-    QCOMPARE(QRectF(e.Left(), e.Top(), e.Width(), e.Height()), frame);
+    const QRectF got(e.Left(), e.Top(), e.Width(), e.Height());
+    QVERIFY2(NearlyEqual(got, frame), qPrintable(QStringLiteral("(%1, %2, %3 x %4)")
+                                                     .arg(got.left())
+                                                     .arg(got.top())
+                                                     .arg(got.width())
+                                                     .arg(got.height())));
     QCOMPARE(e.Stretch(), stretch);
     QList<bool> only = {false, false, false, false};
     only[mode] = true;

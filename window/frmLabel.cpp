@@ -218,6 +218,8 @@ void frmLabel::CreateToolbars() {
     PieceFormats->setAutoRaise(true);
     PieceFormats->setPopupMode(QToolButton::InstantPopup);
     PieceFormats->setArrowType(Qt::DownArrow);
+    // The arrow says it opens a menu: no second, smaller one in its corner.
+    PieceFormats->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* pieces = new QMenu(PieceFormats);
     pieces->setObjectName(QStringLiteral("mnuPieceFormats"));
     pieces->setTitle(QStringLiteral("Case Pieces"));

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
@@ -96,9 +97,6 @@ void frmLabel::ShowFormat() {
     }
     for (QAction* action : PieceFormats->menu()->actions())
         action->setChecked(piece && action->data().toInt() == int(format));
-    PieceFormats->setText(
-        piece ? QString::fromLatin1(surface::FormatOf(format).name) + QLatin1Char(' ') : QString());
-    PieceFormats->setToolButtonStyle(piece ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     PlacePieceFormats();
     ShowStockGuide();
 }
@@ -179,6 +177,8 @@ void frmLabel::LayOutSurface() {
         picBG->SetSizeTwips(widthTwips, heightTwips);
     picBG->SetZoom(zoom);
     picBG->MoveTwips(MarginTwips, surfaceTop);
+    // The handles keep their size on the screen: their gaps to the frame change in twips.
+    if (!picPaintResize[0]->isHidden()) Handles->PlaceCorners();
     for (PictureBox* mask : {picMain, picMainJewel, picMainMini, picMainJewelMini})
         mask->SetZoom(zoom);
     for (const PieceMasks& m : pieceMasks_)
@@ -212,12 +212,58 @@ void frmLabel::LayOutSurface() {
     }
 }
 
+namespace {
+
+// How far from a picture's left edge its first visible column lies, in logical pixels.
+int InkedLeft(const QIcon& icon, QSize size) {
+    const QPixmap pixmap = icon.pixmap(size);
+    const QImage image = pixmap.toImage();
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 25) return int(x / pixmap.devicePixelRatio());
+    return 0;
+}
+
+}  // namespace
+
 void frmLabel::PlacePieceFormats() {
-    // After the block of option buttons and the about button, at the toolbar's right end.
-    PieceFormats->adjustSize();
-    const int left = Toolbar2->x() + Toolbar2->width();
-    const int width = std::max(PieceFormats->sizeHint().width(), Toolbar1->width() - left);
-    PieceFormats->setGeometry(left, 0, width, Toolbar1->height());
+    // The piece shown by name at the toolbar's right end, after the about button, where a
+    // piece's wider window leaves the room.
+    const bool piece = surface::IsPiece(Doc.Format);
+    const int end = Toolbar2->x() + Toolbar2->width();
+    if (piece) {
+        PieceFormats->setText(QString::fromLatin1(surface::FormatOf(Doc.Format).name) +
+                              QLatin1Char(' '));
+        PieceFormats->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        PieceFormats->adjustSize();
+        if (Toolbar1->width() - end >= PieceFormats->sizeHint().width()) {
+            PieceFormats->setGeometry(end, 0, Toolbar1->width() - end, Toolbar1->height());
+            PieceFormats->raise();
+            return;
+        }
+    }
+    // Otherwise an arrow in the blank strip between the block of option buttons and the about
+    // button's picture, as tall as the block: the classic window has no room after the about
+    // button, and the option buttons, the about button and the window keep their places and
+    // sizes. The strip is narrower than an arrow one can hit, so the arrow reaches over the
+    // about button's blank margin, never over its picture.
+    PieceFormats->setText(QString());
+    PieceFormats->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    int optionsEnd = 0;
+    for (const QRadioButton* option : {Option1, Option2, Option3, Option4})
+        optionsEnd = std::max(optionsEnd, option->geometry().right() + 1);
+    const int left = Picture1->x() + optionsEnd;
+    // The about button's picture lies in the middle of its bar, which may not be laid out yet;
+    // the arrow ends where the picture's ink begins.
+    QAction* aboutAction = Toolbar2->actions().value(0);
+    const QSize icon = Toolbar2->iconSize();
+    int right = Toolbar2->x() + (Toolbar2->width() - icon.width()) / 2;
+    if (Toolbar2->layout()) Toolbar2->layout()->activate();
+    if (const QWidget* about = Toolbar2->widgetForAction(aboutAction);
+        about && !about->geometry().isEmpty())
+        right = Toolbar2->x() + about->x() + (about->width() - icon.width()) / 2;
+    if (aboutAction) right += InkedLeft(aboutAction->icon(), icon);
+    PieceFormats->setGeometry(left, Picture1->y(), std::max(right - left, 1), Picture1->height());
     PieceFormats->raise();
 }
 
