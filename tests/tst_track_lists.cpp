@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -68,6 +69,8 @@ private slots:
     void dropAndTypeList();
     void screenDrawsAsEveryOutput_data();
     void screenDrawsAsEveryOutput();
+    void hoverTellsWhatIsLeftOut_data();
+    void hoverTellsWhatIsLeftOut();
 
 private:
     QTemporaryDir dir_;
@@ -423,6 +426,45 @@ void TestTrackLists::screenDrawsAsEveryOutput() {
     // A picture kept with its own coverage and then laid on the surface may round one level
     // apart from letters laid on it directly; a stale picture is off by far more.
     QVERIFY2(worst <= 1, qPrintable(QStringLiteral("off by %1 levels").arg(worst)));
+}
+
+// The pointer resting on a list that leaves rows out brings up the tool tip that says how
+// many, as a person sees it: through the window's own mouse events, not a help event sent to
+// the surface.
+void TestTrackLists::hoverTellsWhatIsLeftOut_data() {
+    QTest::addColumn<int>("zoomSteps");
+    QTest::newRow("100 %") << 0;
+    QTest::newRow("zoomed in") << 2;
+}
+
+void TestTrackLists::hoverTellsWhatIsLeftOut() {
+    QFETCH(int, zoomSteps);
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    w.Doc.Assign(
+        ReadDesignFile(QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs/tracks.orbl")));
+    QVERIFY(kit::Activate(lw));
+    TrackListControl& list = w.lstTracks(1);
+    tracks::TrackList many = list.List();
+    for (int i = 0; i < 30; ++i) many.rows.push_back(many.rows.front());
+    list.SetList(many);
+    QFont big = list.Font();
+    big.setPointSizeF(30);
+    list.SetFont(big);
+    list.SetSmallestSize(30);
+    QVERIFY(list.HiddenRows() > 0);
+    for (int i = 0; i < zoomSteps; ++i) w.ZoomIn();
+    QCOMPARE(w.SurfaceZoom() > 1, zoomSteps > 0);
+    // The last line shown: far from the middle, where the surface and the window differ most
+    // when zoomed.
+    const QPointF on = list.Laid().lines.back().rect.center();
+    const QPoint at = lw.SurfacePoint(on);
+    QTest::mouseMove(w.windowHandle(), at - QPoint(3, 0));
+    QTest::mouseMove(w.windowHandle(), at);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    QCOMPARE(QToolTip::text(), list.ToolTip());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("not shown")));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestTrackLists)
