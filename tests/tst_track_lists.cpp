@@ -390,7 +390,7 @@ void TestTrackLists::dropAndTypeList() {
 void TestTrackLists::screenDrawsAsEveryOutput_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QString>("change");
-    for (double ratio : {1.0, 2.0})
+    for (double ratio : {1.0, 1.5, 2.0})
         for (const char* change : {"none", "box moved", "recoloured", "larger font"})
             QTest::addRow("ratio %g, %s", ratio, change) << ratio << QString::fromLatin1(change);
 }
