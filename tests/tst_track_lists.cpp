@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -69,6 +70,8 @@ private slots:
     void dropAndTypeList();
     void screenDrawsAsEveryOutput_data();
     void screenDrawsAsEveryOutput();
+    void dragLeavesTheMasksWhole_data();
+    void dragLeavesTheMasksWhole();
     void hoverTellsWhatIsLeftOut_data();
     void hoverTellsWhatIsLeftOut();
 
@@ -465,6 +468,44 @@ void TestTrackLists::hoverTellsWhatIsLeftOut() {
     QCOMPARE(QToolTip::text(), list.ToolTip());
     QVERIFY(QToolTip::text().contains(QStringLiteral("not shown")));
     QToolTip::hideText();
+}
+
+void TestTrackLists::dragLeavesTheMasksWhole_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<bool>("list");  // the box list, or else a picture near the hub
+    QTest::newRow("track list in its box") << QStringLiteral("tracks") << true;
+    QTest::newRow("picture") << QStringLiteral("rich") << false;
+}
+
+// An element dragged across the hub and on towards the ring's edge, its resize handles going
+// along at every step: what the window shows afterwards is what it shows when drawn afresh,
+// the masks over the hub and around the ring whole.
+void TestTrackLists::dragLeavesTheMasksWhole() {
+    QFETCH(QString, design);
+    QFETCH(bool, list);
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    w.Doc.Assign(ReadDesignFile(
+        QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs/%1.orbl").arg(design)));
+    QVERIFY(kit::Activate(lw));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const forms::WindowlessControl& e =
+        list ? static_cast<const forms::WindowlessControl&>(w.lstTracks(2)) : w.imgBG(5);
+    const double top = e.Top();
+    const QPoint grab = lw.SurfacePoint(e.PixelRect().topLeft() + QPointF(10, 6));
+    lw.Press(grab);
+    for (int i = 1; i <= 25; ++i) {
+        lw.Move(grab + QPoint(6 * i, 7 * i), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    lw.Release(grab + QPoint(150, 175));
+    QCoreApplication::processEvents();
+    QVERIFY(e.Top() > top);
+    const QImage shown =
+        w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), afresh.size());
+    QCOMPARE(kit::WorstChannelDifference(shown, afresh), 0);
 }
 
 QTEST_MAIN(TestTrackLists)
