@@ -110,6 +110,10 @@ ResizeHandles::ResizeHandles(design::Document& document, PictureBox& surface,
         h->SetKeepsScreenSize(true);
         h->SetMousePointer(HandlePointers[i]);
         h->setFocusPolicy(Qt::NoFocus);
+        // Moved at every step of a drag: an opaque child is moved by copying the window's
+        // pixels, which takes along what the masks above the surface left there; repainted
+        // instead, it leaves the masks whole.
+        h->setAttribute(Qt::WA_OpaquePaintEvent, false);
         h->Events = {
             [this](int16_t i, int b, int s, double x, double y) { MouseDown(i, b, s, x, y); },
             [this](int16_t i, int b, int s, double x, double y) { MouseMove(i, b, s, x, y); },

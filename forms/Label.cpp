@@ -262,7 +262,6 @@ void Label::Paint(QPainter& painter, const RenderContext& context) const {
         if (!screenCaptionReady_) {
             screenCaption_.setText(caption_);
             screenCaption_.setTextFormat(Qt::PlainText);
-            screenCaption_.setPerformanceHint(QStaticText::AggressiveCaching);
             screenCaption_.prepare(QTransform(), layoutFont_);
             screenCaptionReady_ = true;
         }

@@ -325,7 +325,7 @@ bool PictureBox::event(QEvent* event) {
     // Windowless controls have no tool tip machinery of their own: the one under the
     // pointer says what it has to say.
     const auto* help = static_cast<QHelpEvent*>(event);
-    const WindowlessControl* under = HitTestWindowless(help->pos());
+    const WindowlessControl* under = HitTestWindowless(QPointF(help->pos()) / zoom_);
     const QString tip = under ? under->ToolTip() : QString();
     if (tip.isEmpty()) {
         QToolTip::hideText();

@@ -454,7 +454,7 @@ void TestTextElements::screenDrawsAsEveryOutput_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QString>("change");
     for (const char* design : {"rich", "texts-only", "shaped", "at-the-limits"})
-        for (double ratio : {1.0, 2.0})
+        for (double ratio : {1.0, 1.5, 2.0})
             for (const char* change : {"none", "caption", "font"})
                 QTest::addRow("%s, ratio %g, %s", design, ratio, change)
                     << QString::fromLatin1(design) << ratio << QString::fromLatin1(change);

@@ -9,8 +9,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -68,6 +70,10 @@ private slots:
     void dropAndTypeList();
     void screenDrawsAsEveryOutput_data();
     void screenDrawsAsEveryOutput();
+    void dragLeavesTheMasksWhole_data();
+    void dragLeavesTheMasksWhole();
+    void hoverTellsWhatIsLeftOut_data();
+    void hoverTellsWhatIsLeftOut();
 
 private:
     QTemporaryDir dir_;
@@ -387,7 +393,7 @@ void TestTrackLists::dropAndTypeList() {
 void TestTrackLists::screenDrawsAsEveryOutput_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QString>("change");
-    for (double ratio : {1.0, 2.0})
+    for (double ratio : {1.0, 1.5, 2.0})
         for (const char* change : {"none", "box moved", "recoloured", "larger font"})
             QTest::addRow("ratio %g, %s", ratio, change) << ratio << QString::fromLatin1(change);
 }
@@ -423,6 +429,83 @@ void TestTrackLists::screenDrawsAsEveryOutput() {
     // A picture kept with its own coverage and then laid on the surface may round one level
     // apart from letters laid on it directly; a stale picture is off by far more.
     QVERIFY2(worst <= 1, qPrintable(QStringLiteral("off by %1 levels").arg(worst)));
+}
+
+// The pointer resting on a list that leaves rows out brings up the tool tip that says how
+// many, as a person sees it: through the window's own mouse events, not a help event sent to
+// the surface.
+void TestTrackLists::hoverTellsWhatIsLeftOut_data() {
+    QTest::addColumn<int>("zoomSteps");
+    QTest::newRow("100 %") << 0;
+    QTest::newRow("zoomed in") << 2;
+}
+
+void TestTrackLists::hoverTellsWhatIsLeftOut() {
+    QFETCH(int, zoomSteps);
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    w.Doc.Assign(
+        ReadDesignFile(QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs/tracks.orbl")));
+    QVERIFY(kit::Activate(lw));
+    TrackListControl& list = w.lstTracks(1);
+    tracks::TrackList many = list.List();
+    for (int i = 0; i < 30; ++i) many.rows.push_back(many.rows.front());
+    list.SetList(many);
+    QFont big = list.Font();
+    big.setPointSizeF(30);
+    list.SetFont(big);
+    list.SetSmallestSize(30);
+    QVERIFY(list.HiddenRows() > 0);
+    for (int i = 0; i < zoomSteps; ++i) w.ZoomIn();
+    QCOMPARE(w.SurfaceZoom() > 1, zoomSteps > 0);
+    // The last line shown: far from the middle, where the surface and the window differ most
+    // when zoomed.
+    const QPointF on = list.Laid().lines.back().rect.center();
+    const QPoint at = lw.SurfacePoint(on);
+    QTest::mouseMove(w.windowHandle(), at - QPoint(3, 0));
+    QTest::mouseMove(w.windowHandle(), at);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    QCOMPARE(QToolTip::text(), list.ToolTip());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("not shown")));
+    QToolTip::hideText();
+}
+
+void TestTrackLists::dragLeavesTheMasksWhole_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<bool>("list");  // the box list, or else a picture near the hub
+    QTest::newRow("track list in its box") << QStringLiteral("tracks") << true;
+    QTest::newRow("picture") << QStringLiteral("rich") << false;
+}
+
+// An element dragged across the hub and on towards the ring's edge, its resize handles going
+// along at every step: what the window shows afterwards is what it shows when drawn afresh,
+// the masks over the hub and around the ring whole.
+void TestTrackLists::dragLeavesTheMasksWhole() {
+    QFETCH(QString, design);
+    QFETCH(bool, list);
+    LoadedWindow lw;
+    frmLabel& w = lw.w();
+    w.Doc.Assign(ReadDesignFile(
+        QStringLiteral(ORBELLINE_SOURCE_DIR "/tests/data/designs/%1.orbl").arg(design)));
+    QVERIFY(kit::Activate(lw));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const forms::WindowlessControl& e =
+        list ? static_cast<const forms::WindowlessControl&>(w.lstTracks(2)) : w.imgBG(5);
+    const double top = e.Top();
+    const QPoint grab = lw.SurfacePoint(e.PixelRect().topLeft() + QPointF(10, 6));
+    lw.Press(grab);
+    for (int i = 1; i <= 25; ++i) {
+        lw.Move(grab + QPoint(6 * i, 7 * i), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    lw.Release(grab + QPoint(150, 175));
+    QCoreApplication::processEvents();
+    QVERIFY(e.Top() > top);
+    const QImage shown =
+        w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), afresh.size());
+    QCOMPARE(kit::WorstChannelDifference(shown, afresh), 0);
 }
 
 QTEST_MAIN(TestTrackLists)
